@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, then builds and runs the suite
+#   1. natively,
+#   2. natively with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks on),
+#   3. as the Windows DLL (mingw-w64), its tests run under Wine.
+# Fails on the first failing build, test or sanitizer finding.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh windows
+
+jobs=$(nproc)
+run_suite() { # name, cmake options...
+  local name=$1; shift
+  echo "=== $name"
+  cmake -S . -B "build/$name" -G Ninja "$@" >/dev/null
+  cmake --build "build/$name" -j "$jobs"
+  ctest --test-dir "build/$name" --output-on-failure -j "$jobs"
+}
+
+run_suite native -DCMAKE_BUILD_TYPE=Debug
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_SANITIZE=ON
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+if [[ -x scripts/test-windows.sh ]]; then
+  scripts/test-windows.sh
+fi
