@@ -35,6 +35,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using DWORD = uint32_t;
+#define CALLBACK
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 constexpr UINT MB_OK = 0x00000000u;

@@ -8,7 +8,7 @@ namespace {
 UINT LastMessage = 0;
 WPARAM LastWParam = 0;
 
-LRESULT CALLBACK_PROC(HWND, UINT Msg, WPARAM wParam, LPARAM)
+LRESULT CALLBACK RecordingWndProc(HWND, UINT Msg, WPARAM wParam, LPARAM)
 {
     LastMessage = Msg;
     LastWParam = wParam;
@@ -27,7 +27,7 @@ TEST(Win32, RegisteredIdsAreFromC000AndStablePerName)
 
 TEST(Win32, SendMessageReachesTheWindowProcedure)
 {
-    HWND hWnd = CreateMessageWindow(CALLBACK_PROC);
+    HWND hWnd = CreateMessageWindow(RecordingWndProc);
     ASSERT_NE(hWnd, nullptr);
     const UINT id = RegisterWindowMessageA("VARNOK_TEST_SEND");
     EXPECT_EQ(SendMessageA(hWnd, id, 65535, 0), 77);
