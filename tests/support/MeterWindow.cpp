@@ -1,0 +1,54 @@
+#include "MeterWindow.h"
+
+namespace {
+
+TMeterWindow* pActive = nullptr;
+
+const char* const AbortQuery = "WM_GETABORTFLAG";
+const char* const MeterNames[] = {AbortQuery, "WM_SHOWMETER", "WM_METERSETPOSITION"};
+
+} // namespace
+
+TMeterWindow::TMeterWindow()
+{
+    pActive = this;
+    hWnd = CreateMessageWindow(Proc);
+}
+
+TMeterWindow::~TMeterWindow()
+{
+    DestroyMessageWindow(hWnd);
+    pActive = nullptr;
+}
+
+LRESULT CALLBACK TMeterWindow::Proc(HWND, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return pActive ? pActive->Receive(Msg, wParam, lParam) : 0;
+}
+
+LRESULT TMeterWindow::Receive(UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    for (const char* szName : MeterNames) {
+        if (Msg != RegisterWindowMessageA(szName))
+            continue;
+        Messages.push_back({szName, wParam, lParam});
+        if (szName != AbortQuery || !AbortAnswer)
+            return 0;
+        return AbortAnswer(Count(AbortQuery));
+    }
+    return 0;
+}
+
+std::vector<WPARAM> TMeterWindow::WParams(const std::string& strName) const
+{
+    std::vector<WPARAM> wParams;
+    for (const TMeterMessage& message : Messages)
+        if (message.strName == strName)
+            wParams.push_back(message.wParam);
+    return wParams;
+}
+
+size_t TMeterWindow::Count(const std::string& strName) const
+{
+    return WParams(strName).size();
+}
