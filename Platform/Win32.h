@@ -52,8 +52,11 @@ VARNOKEXT_API int MessageBoxA(HWND hWnd, const char* lpText, const char* lpCapti
 #endif
 
 // A window that only receives messages, for a test or the command-line tool
-// playing the host's progress window. Windows: a real message-only window
-// (HWND_MESSAGE) of the calling thread. Destroy it with DestroyMessageWindow.
+// playing the host's progress window: pWndProc gets the messages sent to it
+// while it lives. Windows: a real message-only window (HWND_MESSAGE) of the
+// calling thread; null when the system refuses one. Destroy it with
+// DestroyMessageWindow (on the same thread), which ignores null and any
+// handle that CreateMessageWindow did not return.
 VARNOKEXT_API HWND CreateMessageWindow(WNDPROC pWndProc);
 VARNOKEXT_API void DestroyMessageWindow(HWND hWnd);
 

@@ -36,4 +36,4 @@ stop_wine() {
 }
 trap stop_wine EXIT
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+ctest --test-dir build/windows --output-on-failure --timeout 120 -j "$jobs"
