@@ -103,12 +103,7 @@ uint8_t TEtsDeviceGrpAddrInfo::GetDeviceObjects()
 
 uint8_t TEtsDeviceGrpAddrInfo::GetCommObjects()
 {
-    for (tagETS_GRPADDR_INFO* pRecord = pGrpAddrInfo; pRecord != nullptr; pRecord = pRecord->pNext) {
-        const uint8_t bResult = GetCommObjectData(pRecord);
-        if (bResult != ETS_DB_OK)
-            return bResult;
-    }
-    return ETS_DB_OK;
+    return ForEachRecord(&TEtsDeviceGrpAddrInfo::GetCommObjectData);
 }
 
 uint8_t TEtsDeviceGrpAddrInfo::GetCommObjectData(tagETS_GRPADDR_INFO* pRecord)
@@ -134,12 +129,7 @@ uint8_t TEtsDeviceGrpAddrInfo::GetCommObjectData(tagETS_GRPADDR_INFO* pRecord)
 
 uint8_t TEtsDeviceGrpAddrInfo::GetSubToObjects()
 {
-    for (tagETS_GRPADDR_INFO* pRecord = pGrpAddrInfo; pRecord != nullptr; pRecord = pRecord->pNext) {
-        const uint8_t bResult = GetSubToObjectData(pRecord);
-        if (bResult != ETS_DB_OK)
-            return bResult;
-    }
-    return ETS_DB_OK;
+    return ForEachRecord(&TEtsDeviceGrpAddrInfo::GetSubToObjectData);
 }
 
 uint8_t TEtsDeviceGrpAddrInfo::GetSubToObjectData(tagETS_GRPADDR_INFO* pRecord)
@@ -202,11 +192,9 @@ uint8_t TEtsDeviceGrpAddrInfo::GetGrpAddrInfoData(tagETS_GRPADDR_INFO* /*pRecord
 
 uint8_t TEtsDeviceGrpAddrInfo::GetDataForGrpAddrTabelle(std::list<uint16_t>& GrpAddrListeOut)
 {
-    if (pGrpAddrInfo == nullptr) {
-        const uint8_t bResult = Read();
-        if (bResult != ETS_DB_OK)
-            return bResult;
-    }
+    const uint8_t bResult = ReadIfNothingCollected();
+    if (bResult != ETS_DB_OK)
+        return bResult;
     std::vector<uint16_t> vGrpAddr;
     for (tagETS_GRPADDR_INFO* pRecord = pGrpAddrInfo; pRecord != nullptr; pRecord = pRecord->pNext)
         for (tagETS_LINK_INFO* pLinkInfo = pRecord->pLinkInfo; pLinkInfo != nullptr; pLinkInfo = pLinkInfo->pNext)
@@ -220,11 +208,9 @@ uint8_t TEtsDeviceGrpAddrInfo::GetDataForGrpAddrTabelle(std::list<uint16_t>& Grp
 
 uint8_t TEtsDeviceGrpAddrInfo::GetDataForVerbindungsTabelle(std::list<uint16_t>& VerbindungsListeOut)
 {
-    if (pGrpAddrInfo == nullptr) {
-        const uint8_t bResult = Read();
-        if (bResult != ETS_DB_OK)
-            return bResult;
-    }
+    const uint8_t bResult = ReadIfNothingCollected();
+    if (bResult != ETS_DB_OK)
+        return bResult;
     if (GrpAddrListe.size() > MAX_GRP_NR) {
         ETS_ERROR_BOX("TEtsDeviceGrpAddrInfo::GetDataForVerbindungsTabelle()", "more than 255 group addresses");
         return ETS_DB_FAILURE;
@@ -264,6 +250,21 @@ uint8_t TEtsDeviceGrpAddrInfo::GetGrpNr(const std::list<uint16_t>& Liste, uint16
         return static_cast<uint8_t>(dwPosition); // 8-bit counter: position 256 gives 0
     ETS_ERROR_BOX("TEtsDeviceGrpAddrInfo::GetGrpNr()", "wGrpAddr not found");
     return ETS_DB_FAILURE;
+}
+
+uint8_t TEtsDeviceGrpAddrInfo::ReadIfNothingCollected()
+{
+    return pGrpAddrInfo == nullptr ? Read() : ETS_DB_OK;
+}
+
+uint8_t TEtsDeviceGrpAddrInfo::ForEachRecord(uint8_t (TEtsDeviceGrpAddrInfo::*pOperation)(tagETS_GRPADDR_INFO*))
+{
+    for (tagETS_GRPADDR_INFO* pRecord = pGrpAddrInfo; pRecord != nullptr; pRecord = pRecord->pNext) {
+        const uint8_t bResult = (this->*pOperation)(pRecord);
+        if (bResult != ETS_DB_OK)
+            return bResult;
+    }
+    return ETS_DB_OK;
 }
 
 size_t TEtsDeviceGrpAddrInfo::PositionInListe(const std::list<uint16_t>& Liste, uint16_t wGrpAddr)

@@ -152,6 +152,11 @@ public:
     static TLinkInfoSource SetLinkInfoSource(TLinkInfoSource NewSource);
 
 private:
+    // Read while pGrpAddrInfo is null (its result), else 0.
+    uint8_t ReadIfNothingCollected();
+    // Runs the operation on every record in chain order: 0, or the first
+    // other result at once.
+    uint8_t ForEachRecord(uint8_t (TEtsDeviceGrpAddrInfo::*pOperation)(tagETS_GRPADDR_INFO*));
     // The 1-based position of wGrpAddr in Liste; 0 when it is not there.
     static size_t PositionInListe(const std::list<uint16_t>& Liste, uint16_t wGrpAddr);
     static tagETS_LINK_INFO* NewLinkInfo();
