@@ -5,7 +5,8 @@
 #     platform layer's hooks and message window); nothing of the C++ runtime
 #     or of the Win32 stand-ins leaks out;
 #   - the names listed in required-exports.txt are there (a class's members
-#     and the log functions once their header exists);
+#     and the log functions once their header exists), and each listed class
+#     is exported as a whole;
 #   - the import library exists and the DLL needs no MinGW runtime DLL.
 # Usage: check-exports.sh DLL IMPORT_LIBRARY OBJDUMP CXXFILT SOURCE_DIR
 set -euo pipefail
@@ -61,11 +62,18 @@ exported() { # entity ("wLogLevel"), class prefix ("TEtsWait::") or whole name (
 # Lines "name" or "name if Source/File.h": required always, or once that file exists.
 while IFS= read -r wanted; do
   [[ -z "$wanted" || "$wanted" == \#* ]] && continue
+  header=
   if [[ "$wanted" == *" if "* ]]; then
-    [[ -f "$source_dir/${wanted##* if }" ]] || continue
+    header=$source_dir/${wanted##* if }
+    [[ -f "$header" ]] || continue
     wanted=${wanted%% if *}
   fi
   exported "$wanted" || fail "not exported: $wanted"
+  if [[ "$wanted" == *:: && -n "${header:-}" ]]; then
+    # The whole class is exported, so every public operation is (inline ones too).
+    grep -q -E "^(class|struct)[[:space:]]+VARNOKEXT_API[[:space:]]+${wanted%::}\b" "$header" ||
+      fail "${wanted%::} is not exported as a whole class (class VARNOKEXT_API ${wanted%::}) in $header"
+  fi
 done <"$here/required-exports.txt"
 
 while read -r _ _ needed; do
