@@ -1,0 +1,177 @@
+// Chain, index and enumeration helpers shared by the three levels of the
+// group address tree. Internal: included only by the tree's .cpp files, not
+// part of the library's interface.
+//
+// A chain is a singly linked list through the nodes' pNext, owned by its
+// head's owner, in load order. An index is an array of non-owning slots over
+// one chain, sorted by group number; its count is the chain length after a
+// rebuild. A fixed index (16 main or 8 middle groups) whose chain outgrew it
+// keeps the count but no slots: it hands out nothing until the next
+// successful rebuild, so it never reads past its slots nor names a node that
+// has left the tree.
+#ifndef VARNOKEXT_SOURCE_ETSGROUPCHAIN_H
+#define VARNOKEXT_SOURCE_ETSGROUPCHAIN_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Host read modes and the results the tree tells apart.
+constexpr int32_t ETS_DAL_FIRST = 1;
+constexpr int32_t ETS_DAL_NEXT = 2;
+constexpr int32_t ETS_DAL_BY_ID = 3;
+constexpr int32_t ETS_DAL_OK = 0;
+constexpr int32_t ETS_DAL_NO_MORE = 4;
+
+// Where an argument list of a host read names no id.
+constexpr int32_t ETS_NO_ID = -1;
+
+// A record buffer with every byte zero.
+template <class TRecord>
+TRecord EtsZeroRecord()
+{
+    TRecord record;
+    std::memset(&record, 0, sizeof(record));
+    return record;
+}
+
+// Appends pNode at the end of the chain starting at pHead; an empty chain
+// gets pNode as its head.
+template <class TNode>
+void EtsChainAppend(TNode*& pHead, TNode* pNode)
+{
+    TNode** ppLink = &pHead;
+    while (*ppLink)
+        ppLink = &(*ppLink)->pNext;
+    *ppLink = pNode;
+}
+
+// dwStart plus the number of nodes from pHead to the end of its chain.
+template <class TNode>
+uint32_t EtsChainCount(const TNode* pHead, uint32_t dwStart)
+{
+    for (; pHead; pHead = pHead->pNext)
+        ++dwStart;
+    return dwStart;
+}
+
+// Destroys a chain front to back and leaves pHead null. Each node is cut off
+// from its successor before it is deleted, so no destructor recurses down
+// the chain however long it is.
+template <class TNode>
+void EtsChainDestroy(TNode*& pHead)
+{
+    while (pHead) {
+        TNode* pNode = pHead;
+        pHead = pNode->pNext;
+        pNode->pNext = nullptr;
+        delete pNode;
+    }
+}
+
+// The first node of the chain (in load order) for which matches() is true;
+// null if none.
+template <class TNode, class TPredicate>
+TNode* EtsChainFind(TNode* pHead, TPredicate matches)
+{
+    for (; pHead; pHead = pHead->pNext)
+        if (matches(*pHead))
+            return pHead;
+    return nullptr;
+}
+
+// The first group address value other than 0xFFFF that a node of the chain
+// gives for lSubGroupId (node.GetGrpAddr(id)), in chain order; 0xFFFF if none.
+template <class TNode>
+uint16_t EtsChainGrpAddr(const TNode* pHead, int32_t lSubGroupId)
+{
+    for (; pHead; pHead = pHead->pNext) {
+        const uint16_t wGrpAddr = pHead->GetGrpAddr(lSubGroupId);
+        if (wGrpAddr != 0xFFFF)
+            return wGrpAddr;
+    }
+    return 0xFFFF;
+}
+
+// Writes the chain's nodes in chain order into the first slots of pTab,
+// which must have room for the whole chain.
+template <class TNode>
+void EtsFillIndex(TNode** pTab, TNode* pHead)
+{
+    for (size_t i = 0; pHead; pHead = pHead->pNext)
+        pTab[i++] = pHead;
+}
+
+// Rebuilds a fixed index over a chain: the count becomes the chain length,
+// every slot is cleared, and the slots are refilled in chain order when the
+// chain fits. Returns false (index empty, count kept) when it does not.
+// Sorting is left to the caller.
+template <class TNode, size_t N>
+bool EtsRebuildFixedIndex(TNode* (&pTab)[N], uint32_t& dwAnzahl, TNode* pHead)
+{
+    dwAnzahl = EtsChainCount(pHead, 0);
+    std::fill(pTab, pTab + N, nullptr);
+    if (dwAnzahl > N)
+        return false;
+    EtsFillIndex(pTab, pHead);
+    return true;
+}
+
+// Sorts the first dwAnzahl slots by key(node), a 32-bit signed group
+// number; nodes with equal numbers keep their order.
+template <class TNode, class TKey>
+void EtsSortIndex(TNode** pTab, uint32_t dwAnzahl, TKey key)
+{
+    std::stable_sort(pTab, pTab + dwAnzahl, [&key](const TNode* pLeft, const TNode* pRight) {
+        return key(*pLeft) < key(*pRight);
+    });
+}
+
+// Whether an index with this count has usable slots (dwLimit: its size).
+inline bool EtsIndexUsable(uint32_t dwAnzahl, uint32_t dwLimit)
+{
+    return dwAnzahl != 0 && dwAnzahl <= dwLimit;
+}
+
+// Iteration start: slot 0 with the cursor at 0; null (cursor unchanged) for
+// an empty or overgrown index.
+template <class TNode>
+TNode* EtsIndexFirst(TNode* const* pTab, uint32_t dwAnzahl, uint32_t dwLimit, int32_t& lIndex)
+{
+    if (!EtsIndexUsable(dwAnzahl, dwLimit))
+        return nullptr;
+    lIndex = 0;
+    return pTab[0];
+}
+
+// Iteration step: advances the cursor (never clamped; it wraps rather than
+// overflow) and returns its slot while it is below the count, else null.
+template <class TNode>
+TNode* EtsIndexNext(TNode* const* pTab, uint32_t dwAnzahl, uint32_t dwLimit, int32_t& lIndex)
+{
+    lIndex = static_cast<int32_t>(static_cast<uint32_t>(lIndex) + 1u);
+    if (!EtsIndexUsable(dwAnzahl, dwLimit) || static_cast<uint32_t>(lIndex) >= dwAnzahl)
+        return nullptr;
+    return pTab[lIndex];
+}
+
+// A host enumeration into one reused buffer: read(mode, &record) with mode
+// 1, then mode 2 while the host answers 0. onRecord(record) sees each
+// record and returns false to end early, which counts as the end of the set.
+// Returns the final result: 4 for a complete (or ended) enumeration, any
+// other value is the host's failure.
+template <class TRecord, class TRead, class TOnRecord>
+int32_t EtsEnumerate(TRead read, TOnRecord onRecord)
+{
+    TRecord record = EtsZeroRecord<TRecord>();
+    int32_t lResult = read(ETS_DAL_FIRST, &record);
+    while (lResult == ETS_DAL_OK) {
+        if (!onRecord(record))
+            return ETS_DAL_NO_MORE;
+        lResult = read(ETS_DAL_NEXT, &record);
+    }
+    return lResult;
+}
+
+#endif
