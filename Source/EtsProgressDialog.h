@@ -17,6 +17,7 @@
 
 #include "Ets2Cdi.h"
 #include "VarnokExtExport.h"
+#include "Vcl.h" // the exceptions raised
 
 class VARNOKEXT_API TEtsProgressDialog {
 public:
