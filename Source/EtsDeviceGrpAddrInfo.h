@@ -90,17 +90,17 @@ public:
     uint8_t GetDeviceObjects();
     // GetCommObjectData for every record: 0, or the first other result at once.
     uint8_t GetCommObjects();
-    // Reads the parameter object's parameters if its list is empty
-    // (ReadDeviceParameterInfo(0); a result other than 0 is returned), then
-    // copies into pRecord->DalCommObject the first communication object, over
-    // all parameters in list order, whose CommObjectId equals that of
-    // pRecord->DalDeviceObject: 0. None: 1 without a box, DalCommObject
-    // unchanged.
+    // For pRecord (not null): reads the parameter object's parameters if its
+    // list is empty (ReadDeviceParameterInfo(0); a result other than 0 is
+    // returned), then copies into pRecord->DalCommObject the first
+    // communication object, over all parameters in list order, whose
+    // CommObjectId equals that of pRecord->DalDeviceObject: 0. None: 1
+    // without a box, DalCommObject unchanged.
     uint8_t GetCommObjectData(tagETS_GRPADDR_INFO* pRecord);
     // GetSubToObjectData for every record: 0, or the first other result at once.
     uint8_t GetSubToObjects();
-    // Frees the record's links, then enumerates its links afresh from the
-    // host (DalGetSubgroupToObjectData(mode, -1, -1, DeviceObjectId, &buffer))
+    // Frees the links of pRecord (not null), then enumerates them afresh from
+    // the host (DalGetSubgroupToObjectData(mode, -1, -1, DeviceObjectId, &buffer))
     // and appends each, wGrpAddr 0. Host result 4: 0. 5: 2 without a box.
     // Other: box "unknown DAL_ReturnValue = N", 2. A link record that cannot
     // be allocated: box "new ETS_LINK_INFO", 2. Links appended before a
@@ -108,10 +108,11 @@ public:
     uint8_t GetSubToObjectData(tagETS_GRPADDR_INFO* pRecord);
     // GetGrpAddrInfoData for every link of every record, in chain order: 0.
     uint8_t GetGrpAddrInfos();
-    // Sets pLinkInfo->wGrpAddr to the map's value for its SubgroupId. Not in
-    // the map: box "Group Address not found: <id>", wGrpAddr unchanged. Then,
-    // if wGrpAddr is 0xFFFF: box "LinkInfo->wGrpAddr == 0xFFFF\n Group
-    // Address ID: <id>". Always 0. pRecord names the link's owner; unused.
+    // Sets pLinkInfo->wGrpAddr (pLinkInfo not null) to the map's value for
+    // its SubgroupId. Not in the map: box "Group Address not found: <id>",
+    // wGrpAddr unchanged. Then, if wGrpAddr is 0xFFFF: box
+    // "LinkInfo->wGrpAddr == 0xFFFF\n Group Address ID: <id>". Always 0.
+    // pRecord names the link's owner; unused.
     uint8_t GetGrpAddrInfoData(tagETS_GRPADDR_INFO* pRecord, tagETS_LINK_INFO* pLinkInfo);
 
     // ---- the two tables -----------------------------------------------------
