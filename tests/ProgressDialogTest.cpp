@@ -42,7 +42,9 @@ TEST(ProgressDialog, RegistersTheThreeNamesInOrderWithSharedIds)
     TEtsProgressDialog second(nullptr, meter.hWnd);
 
     const std::vector<std::string> order = {"WM_GETABORTFLAG", "WM_SHOWMETER", "WM_METERSETPOSITION"};
-    EXPECT_EQ(std::vector<std::string>(hook.Names.begin(), hook.Names.begin() + 3), order);
+    std::vector<std::string> twice = order;
+    twice.insert(twice.end(), order.begin(), order.end());
+    EXPECT_EQ(hook.Names, twice);
     EXPECT_EQ(first.dwMsgGetAbortFlag, RegisterWindowMessageA("WM_GETABORTFLAG"));
     EXPECT_EQ(first.dwMsgShowMeter, RegisterWindowMessageA("WM_SHOWMETER"));
     EXPECT_EQ(first.dwMsgMeterSetPosition, RegisterWindowMessageA("WM_METERSETPOSITION"));
@@ -127,10 +129,11 @@ TEST(ProgressDialog, TextsGoToTheirHostLineWithTheWindowHandle)
     ASSERT_EQ(host.Calls.size(), 3u);
     const std::vector<std::string> operations = {"CoMeterSetText", "CoMeterSetText1", "CoMeterSetText2"};
     const std::vector<std::string> texts = {"zero", "one", "two"};
+    const std::vector<int64_t> window = {static_cast<int64_t>(reinterpret_cast<intptr_t>(meter.hWnd))};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(host.Calls[i].strOperation, operations[i]);
         EXPECT_EQ(host.Calls[i].Texts, std::vector<std::string>{texts[i]});
-        EXPECT_EQ(host.Calls[i].Args, std::vector<int64_t>{static_cast<int64_t>(reinterpret_cast<intptr_t>(meter.hWnd))});
+        EXPECT_EQ(host.Calls[i].Args, window);
     }
     EXPECT_TRUE(meter.Messages.empty());
 }
