@@ -46,7 +46,8 @@ uint8_t TEtsDeviceParam::GetDeviceParamData(int16_t wParameterNumber, int32_t& l
     return bResult != ETS_DB_OK ? bResult : GetObjects(wParameterNumber, Objects);
 }
 
-uint8_t TEtsDeviceParam::GetDeviceParamData(std::string strName, int32_t& lValue, std::list<tagDAL_OBJECT_INFO>& Objects)
+uint8_t TEtsDeviceParam::GetDeviceParamData(std::string strName, int32_t& lValue,
+                                            std::list<tagDAL_OBJECT_INFO>& Objects)
 {
     const uint8_t bResult = Get(strName, lValue);
     return bResult != ETS_DB_OK ? bResult : GetObjects(std::move(strName), Objects);
