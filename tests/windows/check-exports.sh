@@ -4,9 +4,8 @@
 #     records, the class-library stand-ins, the Ets.../Log... functions, the
 #     platform layer's hooks and message window); nothing of the C++ runtime
 #     or of the Win32 stand-ins leaks out;
-#   - the names listed in required-exports.txt are there (a class's members
-#     and the log functions once their header exists), and each listed class
-#     is exported as a whole;
+#   - the names listed in required-exports.txt are there, and each class
+#     listed is exported as a whole;
 #   - the import library exists and the DLL needs no MinGW runtime DLL.
 # Usage: check-exports.sh DLL IMPORT_LIBRARY OBJDUMP CXXFILT SOURCE_DIR
 set -euo pipefail
@@ -59,21 +58,16 @@ exported() { # entity ("wLogLevel"), class prefix ("TEtsWait::") or whole name (
   return 1
 }
 
-# Lines "name" or "name if Source/File.h": required always, or once that file exists.
+# Lines "name", or "TClass:: in Source/File.h" for a class that must be
+# exported whole (so every public operation is, inline ones too).
 while IFS= read -r wanted; do
   [[ -z "$wanted" || "$wanted" == \#* ]] && continue
-  header=
-  if [[ "$wanted" == *" if "* ]]; then
-    header=$source_dir/${wanted##* if }
-    [[ -f "$header" ]] || continue
-    wanted=${wanted%% if *}
+  if [[ "$wanted" == *" in "* ]]; then
+    header=${wanted##* in } wanted=${wanted%% in *}
+    grep -s -q -E "^(class|struct)[[:space:]]+VARNOKEXT_API[[:space:]]+${wanted%::}\b" "$source_dir/$header" ||
+      fail "$header does not declare class VARNOKEXT_API ${wanted%::}"
   fi
   exported "$wanted" || fail "not exported: $wanted"
-  if [[ "$wanted" == *:: && -n "${header:-}" ]]; then
-    # The whole class is exported, so every public operation is (inline ones too).
-    grep -q -E "^(class|struct)[[:space:]]+VARNOKEXT_API[[:space:]]+${wanted%::}\b" "$header" ||
-      fail "${wanted%::} is not exported as a whole class (class VARNOKEXT_API ${wanted%::}) in $header"
-  fi
 done <"$here/required-exports.txt"
 
 while read -r _ _ needed; do
