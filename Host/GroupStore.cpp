@@ -1,0 +1,116 @@
+#include "GroupStore.h"
+
+#include "HostError.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+
+namespace {
+
+std::optional<int32_t> FindChild(TSqliteDatabase& db, const char* szSql, int32_t lParentId, int lNumber)
+{
+    TSqliteStatement statement(db, szSql);
+    statement.Bind(1, lParentId).Bind(2, lNumber);
+    if (!statement.Step())
+        return std::nullopt;
+    return static_cast<int32_t>(statement.Int(0));
+}
+
+void InsertGroup(TSqliteDatabase& db, const char* szSql, int32_t lId, int32_t lParentId, int lNumber,
+                 const std::string& strName)
+{
+    TSqliteStatement statement(db, szSql);
+    statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
+}
+
+} // namespace
+
+TGroupStore::TGroupStore(TSqliteDatabase& db, TGroupIdFloors floors) : Db(db), Floors(floors)
+{
+}
+
+std::optional<int32_t> TGroupStore::FindMainGroup(int32_t lProjectId, int lNumber)
+{
+    return FindChild(Db, "SELECT id FROM main_groups WHERE project_id = ?1 AND number = ?2", lProjectId, lNumber);
+}
+
+std::optional<int32_t> TGroupStore::FindMiddleGroup(int32_t lMainGroupId, int lNumber)
+{
+    return FindChild(Db, "SELECT id FROM middle_groups WHERE main_group_id = ?1 AND number = ?2", lMainGroupId,
+                     lNumber);
+}
+
+std::optional<int32_t> TGroupStore::FindSubGroup(int32_t lMiddleGroupId, int lNumber)
+{
+    return FindChild(Db, "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2", lMiddleGroupId,
+                     lNumber);
+}
+
+std::optional<int32_t> TGroupStore::FindAddress(int32_t lProjectId, const TGroupAddressText& address)
+{
+    const std::optional<int32_t> main = FindMainGroup(lProjectId, address.lMain);
+    const std::optional<int32_t> middle = main ? FindMiddleGroup(*main, address.lMiddle) : std::nullopt;
+    return middle ? FindSubGroup(*middle, address.lSub) : std::nullopt;
+}
+
+int32_t TGroupStore::NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor)
+{
+    if (!id)
+        return Db.NextFreeId(szTable, lFloor);
+    if (Db.HasRow(szTable, *id))
+        throw THostError(std::string("duplicate ") + szKind + " id " + std::to_string(*id));
+    return *id;
+}
+
+int32_t TGroupStore::AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName,
+                                  std::optional<int32_t> id)
+{
+    if (FindMainGroup(lProjectId, lNumber))
+        throw THostError("main group " + std::to_string(lNumber) + " exists already");
+    const int32_t lId = NewId("main_groups", "main group", id, Floors.lMain);
+    InsertGroup(Db, "INSERT INTO main_groups (id, project_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
+                lProjectId, lNumber, strName);
+    return lId;
+}
+
+int32_t TGroupStore::AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
+                                    std::optional<int32_t> id)
+{
+    if (FindMiddleGroup(lMainGroupId, lNumber))
+        throw THostError("middle group " + std::to_string(lNumber) + " exists already");
+    const int32_t lId = NewId("middle_groups", "middle group", id, Floors.lMiddle);
+    InsertGroup(Db, "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
+                lMainGroupId, lNumber, strName);
+    return lId;
+}
+
+int32_t TGroupStore::AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName,
+                                 std::optional<int32_t> id)
+{
+    if (FindSubGroup(lMiddleGroupId, lNumber))
+        throw THostError("sub group " + std::to_string(lNumber) + " exists already");
+    const int32_t lId = NewId("sub_groups", "sub group", id, Floors.lSub);
+    InsertGroup(Db, "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
+                lMiddleGroupId, lNumber, strName);
+    return lId;
+}
+
+int32_t TGroupStore::EnsureMainGroup(int32_t lProjectId, int lNumber)
+{
+    const std::optional<int32_t> id = FindMainGroup(lProjectId, lNumber);
+    return id ? *id : AddMainGroup(lProjectId, lNumber, "", std::nullopt);
+}
+
+int32_t TGroupStore::EnsureMiddleGroup(int32_t lMainGroupId, int lNumber)
+{
+    const std::optional<int32_t> id = FindMiddleGroup(lMainGroupId, lNumber);
+    return id ? *id : AddMiddleGroup(lMainGroupId, lNumber, "", std::nullopt);
+}
+
+int32_t TGroupStore::AddGroupAddress(int32_t lProjectId, const TGroupAddressText& address,
+                                     const std::string& strName, std::optional<int32_t> id)
+{
+    if (FindAddress(lProjectId, address))
+        throw THostError("group address " + address.ToString() + " exists already");
+    const int32_t lMiddleGroupId = EnsureMiddleGroup(EnsureMainGroup(lProjectId, address.lMain), address.lMiddle);
+    return AddSubGroup(lMiddleGroupId, address.lSub, strName, id);
+}

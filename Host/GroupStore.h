@@ -1,0 +1,61 @@
+// TGroupStore: finds and makes main, middle and sub groups in a project
+// database, for CoCreateGroupAddress and the JSON and CSV imports.
+//
+// Works on the caller's open database and inside the caller's transaction;
+// it begins none itself. Every failure is a THostError whose message the
+// caller may prefix with where the request came from.
+#ifndef VARNOKEXT_HOST_GROUPSTORE_H
+#define VARNOKEXT_HOST_GROUPSTORE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "GroupAddressText.h"
+
+class TSqliteDatabase;
+
+// Ids made for groups without one start above these (an import keeps the ids
+// its file names free for their own elements).
+struct TGroupIdFloors {
+    int64_t lMain = 0;
+    int64_t lMiddle = 0;
+    int64_t lSub = 0;
+};
+
+class TGroupStore {
+public:
+    explicit TGroupStore(TSqliteDatabase& db, TGroupIdFloors floors = {});
+
+    // The id of the group with that number under its parent; nullopt if none.
+    std::optional<int32_t> FindMainGroup(int32_t lProjectId, int lNumber);
+    std::optional<int32_t> FindMiddleGroup(int32_t lMainGroupId, int lNumber);
+    std::optional<int32_t> FindSubGroup(int32_t lMiddleGroupId, int lNumber);
+    // The sub group id of a full address in the project; nullopt if none.
+    std::optional<int32_t> FindAddress(int32_t lProjectId, const TGroupAddressText& address);
+
+    // Make one group. Without an id the next free one is taken. THostError
+    // "duplicate ... id N", "... N exists already" or a database failure.
+    int32_t AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName, std::optional<int32_t> id);
+    int32_t AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
+                           std::optional<int32_t> id);
+    int32_t AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName, std::optional<int32_t> id);
+
+    // The group with that number, made with an empty name (and a new id) when
+    // missing.
+    int32_t EnsureMainGroup(int32_t lProjectId, int lNumber);
+    int32_t EnsureMiddleGroup(int32_t lMainGroupId, int lNumber);
+
+    // Makes the sub group of a full address with its missing main and middle
+    // group; returns its id. THostError "group address 1/2/3 exists already".
+    int32_t AddGroupAddress(int32_t lProjectId, const TGroupAddressText& address, const std::string& strName,
+                            std::optional<int32_t> id);
+
+private:
+    int32_t NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor);
+
+    TSqliteDatabase& Db;
+    TGroupIdFloors Floors;
+};
+
+#endif

@@ -1,0 +1,294 @@
+#include "ProjectImporter.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "HostError.h"
+#include "JsonElement.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+#include "SqliteTransaction.h"
+
+namespace {
+
+constexpr const char* szFormatName = "varnok-project";
+constexpr int64_t lFormatVersion = 1;
+constexpr int64_t lInt16Min = std::numeric_limits<int16_t>::min();
+constexpr int64_t lInt16Max = std::numeric_limits<int16_t>::max();
+constexpr int64_t lInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t lInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t lUint16Max = std::numeric_limits<uint16_t>::max();
+
+// Runs a database step for an element; its THostError gets the element's path.
+template <class TStep>
+auto AtElement(const TJsonElement& element, TStep step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const THostError& error) {
+        element.Fail(error.what());
+    }
+}
+
+// The highest integer id the file gives anywhere in a list of elements:
+// ids made for elements without one start above it. Malformed ids are left to
+// the checks of the import itself.
+int64_t HighestId(const std::vector<TJsonElement>& elements)
+{
+    int64_t lHighest = 0;
+    for (const TJsonElement& element : elements) {
+        if (element.Has("id")) {
+            try {
+                lHighest = std::max(lHighest, element.Integer("id", 1, lInt32Max));
+            } catch (const THostError&) {
+            }
+        }
+    }
+    return lHighest;
+}
+
+std::vector<TJsonElement> ItemsOf(const std::vector<TJsonElement>& parents, const char* szMember)
+{
+    std::vector<TJsonElement> items;
+    for (const TJsonElement& parent : parents) {
+        try {
+            const std::vector<TJsonElement> children = parent.Items(szMember);
+            items.insert(items.end(), children.begin(), children.end());
+        } catch (const THostError&) {
+        }
+    }
+    return items;
+}
+
+TGroupIdFloors GroupIdFloors(const TJsonElement& root)
+{
+    std::vector<TJsonElement> mains, flat;
+    try {
+        mains = root.Items("groups");
+        flat = root.Items("groupAddresses");
+    } catch (const THostError&) {
+    }
+    const std::vector<TJsonElement> middles = ItemsOf(mains, "middles");
+    std::vector<TJsonElement> subs = ItemsOf(middles, "subs");
+    subs.insert(subs.end(), flat.begin(), flat.end());
+    return TGroupIdFloors{HighestId(mains), HighestId(middles), HighestId(subs)};
+}
+
+} // namespace
+
+TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
+{
+}
+
+int32_t TProjectImporter::Import(const std::string& strJsonText)
+{
+    const nlohmann::json document = TJsonElement::Parse(strJsonText);
+    const TJsonElement root(document, "");
+    root.ExpectObject({"format", "version", "project", "groups", "groupAddresses", "parameters", "commObjects",
+                       "devices"});
+    if (root.Text("format") != szFormatName)
+        root.Member("format").Fail(std::string("expected \"") + szFormatName + "\"");
+    root.Integer("version", lFormatVersion, lFormatVersion);
+
+    TSqliteTransaction transaction(Db);
+    TGroupStore store(Db, GroupIdFloors(root));
+    ImportProject(root.Member("project"));
+    ImportGroups(root, store);
+    ImportGroupAddresses(root, store);
+    ImportParameters(root);
+    ImportCommObjects(root);
+    ImportDevices(root, store);
+    transaction.Commit();
+    return lProjectId;
+}
+
+int32_t TProjectImporter::NewId(const TJsonElement& element, const char* szTable, const char* szKind)
+{
+    const int32_t lId = element.Id("id");
+    if (Db.HasRow(szTable, lId))
+        element.Member("id").Fail(std::string("duplicate ") + szKind + " id " + std::to_string(lId));
+    return lId;
+}
+
+bool TProjectImporter::InProject(const char* szSql, int64_t lId)
+{
+    TSqliteStatement statement(Db, szSql);
+    return statement.Bind(1, lId).Bind(2, lProjectId).Step();
+}
+
+// A project that exists already is added to, when the names agree.
+void TProjectImporter::ImportProject(const TJsonElement& project)
+{
+    project.ExpectObject({"id", "name"});
+    lProjectId = project.Id("id");
+    const std::string strName = project.Text("name");
+    TSqliteStatement existing(Db, "SELECT name FROM projects WHERE id = ?1");
+    if (existing.Bind(1, lProjectId).Step()) {
+        if (existing.Text(0) != strName)
+            project.Member("name").Fail("project " + std::to_string(lProjectId) + " exists with the name \"" +
+                                        existing.Text(0) + "\"");
+        return;
+    }
+    TSqliteStatement insert(Db, "INSERT INTO projects (id, name) VALUES (?1, ?2)");
+    insert.Bind(1, lProjectId).Bind(2, strName).Run();
+}
+
+void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store)
+{
+    for (const TJsonElement& main : root.Items("groups")) {
+        main.ExpectObject({"number", "name", "id", "middles"});
+        const int lMain = static_cast<int>(main.Integer("number", 0, 15));
+        const int32_t lMainId = AtElement(main, [&] {
+            return store.AddMainGroup(lProjectId, lMain, main.Text("name", ""), main.OptionalId("id"));
+        });
+        for (const TJsonElement& middle : main.Items("middles")) {
+            middle.ExpectObject({"number", "name", "id", "subs"});
+            const int lMiddle = static_cast<int>(middle.Integer("number", 0, 7));
+            const int32_t lMiddleId = AtElement(middle, [&] {
+                return store.AddMiddleGroup(lMainId, lMiddle, middle.Text("name", ""), middle.OptionalId("id"));
+            });
+            for (const TJsonElement& sub : middle.Items("subs")) {
+                sub.ExpectObject({"number", "name", "id"});
+                const int lSub = static_cast<int>(sub.Integer("number", 0, 255));
+                AtElement(sub, [&] {
+                    TGroupAddressText address{TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub};
+                    if (store.FindSubGroup(lMiddleId, lSub))
+                        throw THostError("group address " + address.ToString() + " exists already");
+                    return store.AddSubGroup(lMiddleId, lSub, sub.Text("name", ""), sub.OptionalId("id"));
+                });
+            }
+        }
+    }
+}
+
+void TProjectImporter::ImportGroupAddresses(const TJsonElement& root, TGroupStore& store)
+{
+    for (const TJsonElement& entry : root.Items("groupAddresses")) {
+        entry.ExpectObject({"address", "name", "id"});
+        const std::string strAddress = entry.Text("address");
+        const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
+        if (!address)
+            entry.Member("address").Fail("\"" + strAddress + "\" is not a group address (main/middle/sub or main/sub)");
+        AtElement(entry, [&] {
+            return store.AddGroupAddress(lProjectId, *address, entry.Text("name", ""), entry.OptionalId("id"));
+        });
+    }
+}
+
+// A key belongs to one project: the objects it selects are looked up by the
+// key alone.
+void TProjectImporter::ImportParameters(const TJsonElement& root)
+{
+    for (const TJsonElement& parameter : root.Items("parameters")) {
+        parameter.ExpectObject({"id", "number", "name", "commObjectKey"});
+        const int32_t lId = NewId(parameter, "parameters", "parameter");
+        const int64_t lKey = parameter.Integer("commObjectKey", lInt32Min, lInt32Max);
+        TSqliteStatement other(Db, "SELECT project_id FROM parameters WHERE comm_object_key = ?1 AND project_id <> ?2");
+        if (other.Bind(1, lKey).Bind(2, lProjectId).Step())
+            parameter.Member("commObjectKey")
+                .Fail("key " + std::to_string(lKey) + " belongs to project " + std::to_string(other.Int(0)));
+        TSqliteStatement insert(Db, "INSERT INTO parameters (id, project_id, number, name, comm_object_key) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.Bind(1, lId).Bind(2, lProjectId).Bind(3, parameter.Integer("number", lInt16Min, lInt16Max));
+        insert.Bind(4, parameter.Text("name", "")).Bind(5, lKey).Run();
+    }
+}
+
+void TProjectImporter::ImportCommObjects(const TJsonElement& root)
+{
+    for (const TJsonElement& object : root.Items("commObjects")) {
+        object.ExpectObject({"id", "key", "parameterValue", "number", "name"});
+        const int32_t lId = NewId(object, "comm_objects", "communication object");
+        const int64_t lKey = object.Integer("key", lInt32Min, lInt32Max);
+        TSqliteStatement governing(Db, "SELECT 1 FROM parameters WHERE comm_object_key = ?1 AND project_id = ?2");
+        if (!governing.Bind(1, lKey).Bind(2, lProjectId).Step())
+            object.Member("key").Fail("no parameter with commObjectKey " + std::to_string(lKey));
+        TSqliteStatement insert(Db, "INSERT INTO comm_objects (id, project_id, object_key, parameter_value, number, "
+                                    "name) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        insert.Bind(1, lId).Bind(2, lProjectId).Bind(3, lKey);
+        insert.Bind(4, object.Integer("parameterValue", lInt32Min, lInt32Max));
+        insert.Bind(5, object.Integer("number", 0, 255)).Bind(6, object.Text("name", "")).Run();
+    }
+}
+
+void TProjectImporter::ImportDevices(const TJsonElement& root, TGroupStore& store)
+{
+    for (const TJsonElement& device : root.Items("devices")) {
+        device.ExpectObject({"id", "name", "parameters", "objects"});
+        const int32_t lDeviceId = NewId(device, "devices", "device");
+        TSqliteStatement insert(Db, "INSERT INTO devices (id, project_id, name) VALUES (?1, ?2, ?3)");
+        insert.Bind(1, lDeviceId).Bind(2, lProjectId).Bind(3, device.Text("name", "")).Run();
+        ImportDeviceParameters(device, lDeviceId);
+        ImportDeviceObjects(device, lDeviceId, store);
+    }
+}
+
+void TProjectImporter::ImportDeviceParameters(const TJsonElement& device, int32_t lDeviceId)
+{
+    for (const TJsonElement& parameter : device.Items("parameters")) {
+        parameter.ExpectObject({"id", "parameter", "value", "text"});
+        const int32_t lId = NewId(parameter, "device_parameters", "device parameter");
+        const int32_t lDefinitionId = parameter.Id("parameter");
+        if (!InProject("SELECT 1 FROM parameters WHERE id = ?1 AND project_id = ?2", lDefinitionId))
+            parameter.Member("parameter").Fail("no parameter " + std::to_string(lDefinitionId));
+        TSqliteStatement insert(Db, "INSERT INTO device_parameters (id, device_id, parameter_id, value_long, "
+                                    "value_string) VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lDefinitionId);
+        insert.Bind(4, parameter.Integer("value", lInt32Min, lInt32Max, 0)).Bind(5, parameter.Text("text", "")).Run();
+    }
+}
+
+void TProjectImporter::ImportDeviceObjects(const TJsonElement& device, int32_t lDeviceId, TGroupStore& store)
+{
+    for (const TJsonElement& object : device.Items("objects")) {
+        object.ExpectObject({"id", "commObject", "number", "flag", "links"});
+        const int32_t lId = NewId(object, "device_objects", "device object");
+        const int32_t lCommObjectId = object.Id("commObject");
+        if (!InProject("SELECT 1 FROM comm_objects WHERE id = ?1 AND project_id = ?2", lCommObjectId))
+            object.Member("commObject").Fail("no communication object " + std::to_string(lCommObjectId));
+        TSqliteStatement insert(Db, "INSERT INTO device_objects (id, device_id, comm_object_id, number, flag) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lCommObjectId);
+        insert.Bind(4, object.Integer("number", lInt16Min, lInt16Max)).Bind(5, object.Integer("flag", 0, lUint16Max, 1));
+        insert.Run();
+        ImportLinks(object, lId, store);
+    }
+}
+
+void TProjectImporter::ImportLinks(const TJsonElement& object, int32_t lDeviceObjectId, TGroupStore& store)
+{
+    for (const TJsonElement& link : object.Items("links")) {
+        link.ExpectObject({"subgroup", "address", "flag"});
+        const int32_t lSubGroupId = LinkedSubGroup(link, store);
+        TSqliteStatement twice(Db, "SELECT 1 FROM sub_group_links WHERE device_object_id = ?1 AND sub_group_id = ?2");
+        if (twice.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Step())
+            link.Fail("sub group " + std::to_string(lSubGroupId) + " is linked twice");
+        TSqliteStatement insert(Db, "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) "
+                                    "VALUES (?1, ?2, ?3)");
+        insert.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Bind(3, link.Integer("flag", 0, lUint16Max, 0)).Run();
+    }
+}
+
+int32_t TProjectImporter::LinkedSubGroup(const TJsonElement& link, TGroupStore& store)
+{
+    const bool bById = link.Has("subgroup");
+    if (bById == link.Has("address"))
+        link.Fail("a link names its sub group by \"subgroup\" or by \"address\", one of them");
+    if (bById) {
+        const int32_t lSubGroupId = link.Id("subgroup");
+        if (!InProject("SELECT 1 FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
+                       "JOIN main_groups g ON g.id = m.main_group_id WHERE s.id = ?1 AND g.project_id = ?2",
+                       lSubGroupId))
+            link.Fail("no sub group " + std::to_string(lSubGroupId));
+        return lSubGroupId;
+    }
+    const std::string strAddress = link.Text("address");
+    const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
+    if (!address)
+        link.Member("address").Fail("\"" + strAddress + "\" is not a group address (main/middle/sub or main/sub)");
+    const std::optional<int32_t> lSubGroupId = store.FindAddress(lProjectId, *address);
+    if (!lSubGroupId)
+        link.Fail("no group address " + strAddress);
+    return *lSubGroupId;
+}

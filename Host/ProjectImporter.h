@@ -1,0 +1,47 @@
+// TProjectImporter: reads a JSON project description (docs/project-format.md)
+// into a project database.
+//
+// Works on the caller's open database. Import() checks and writes inside one
+// transaction: the first problem raises THostError naming the element by its
+// JSON path ("devices[2].objects[0].links[1]: no sub group 4711") and rolls
+// everything back, so the database is left exactly as it was.
+#ifndef VARNOKEXT_HOST_PROJECTIMPORTER_H
+#define VARNOKEXT_HOST_PROJECTIMPORTER_H
+
+#include <cstdint>
+#include <string>
+
+#include "GroupStore.h"
+
+class TJsonElement;
+class TSqliteDatabase;
+
+class TProjectImporter {
+public:
+    explicit TProjectImporter(TSqliteDatabase& db);
+
+    // Imports one project description; returns the project id.
+    int32_t Import(const std::string& strJsonText);
+
+private:
+    void ImportProject(const TJsonElement& project);
+    void ImportGroups(const TJsonElement& root, TGroupStore& store);
+    void ImportGroupAddresses(const TJsonElement& root, TGroupStore& store);
+    void ImportParameters(const TJsonElement& root);
+    void ImportCommObjects(const TJsonElement& root);
+    void ImportDevices(const TJsonElement& root, TGroupStore& store);
+    void ImportDeviceParameters(const TJsonElement& device, int32_t lDeviceId);
+    void ImportDeviceObjects(const TJsonElement& device, int32_t lDeviceId, TGroupStore& store);
+    void ImportLinks(const TJsonElement& object, int32_t lDeviceObjectId, TGroupStore& store);
+    int32_t LinkedSubGroup(const TJsonElement& link, TGroupStore& store);
+
+    // The element's id when no row of szTable has it yet.
+    int32_t NewId(const TJsonElement& element, const char* szTable, const char* szKind);
+    // True when a row of szSql (?1 id, ?2 project) exists.
+    bool InProject(const char* szSql, int64_t lId);
+
+    TSqliteDatabase& Db;
+    int32_t lProjectId = 0;
+};
+
+#endif

@@ -1,0 +1,106 @@
+#include "ProjectJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include "HostError.h"
+#include "ProjectImporter.h"
+#include "SqliteStatement.h"
+
+namespace {
+
+using TOrderedJson = nlohmann::ordered_json;
+
+// Rows of szSql (?1 = lParentId) turned into JSON objects by toJson.
+template <class TToJson>
+TOrderedJson RowsAsJson(TSqliteDatabase& db, const char* szSql, int64_t lParentId, TToJson toJson)
+{
+    TOrderedJson rows = TOrderedJson::array();
+    TSqliteStatement statement(db, szSql);
+    statement.Bind(1, lParentId);
+    while (statement.Step())
+        rows.push_back(toJson(statement));
+    return rows;
+}
+
+TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId)
+{
+    return RowsAsJson(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1 ORDER BY number",
+                      lProjectId, [&db](const TSqliteStatement& main) {
+        const TOrderedJson middles = RowsAsJson(
+            db, "SELECT id, number, name FROM middle_groups WHERE main_group_id = ?1 ORDER BY number", main.Int(0),
+            [&db](const TSqliteStatement& middle) {
+                const TOrderedJson subs = RowsAsJson(
+                    db, "SELECT id, number, name FROM sub_groups WHERE middle_group_id = ?1 ORDER BY number",
+                    middle.Int(0), [](const TSqliteStatement& sub) {
+                        return TOrderedJson{{"number", sub.Int(1)}, {"name", sub.Text(2)}, {"id", sub.Int(0)}};
+                    });
+                return TOrderedJson{
+                    {"number", middle.Int(1)}, {"name", middle.Text(2)}, {"id", middle.Int(0)}, {"subs", subs}};
+            });
+        return TOrderedJson{{"number", main.Int(1)}, {"name", main.Text(2)}, {"id", main.Int(0)}, {"middles", middles}};
+    });
+}
+
+TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
+{
+    const TOrderedJson parameters = RowsAsJson(
+        db, "SELECT id, parameter_id, value_long, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id",
+        device.Int(0), [](const TSqliteStatement& row) {
+            return TOrderedJson{
+                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", row.Text(3)}};
+        });
+    const TOrderedJson objects = RowsAsJson(
+        db, "SELECT id, comm_object_id, number, flag FROM device_objects WHERE device_id = ?1 ORDER BY id",
+        device.Int(0), [&db](const TSqliteStatement& object) {
+            const TOrderedJson links = RowsAsJson(
+                db, "SELECT sub_group_id, flag FROM sub_group_links WHERE device_object_id = ?1 ORDER BY id",
+                object.Int(0), [](const TSqliteStatement& link) {
+                    return TOrderedJson{{"subgroup", link.Int(0)}, {"flag", link.Int(1)}};
+                });
+            return TOrderedJson{{"id", object.Int(0)}, {"commObject", object.Int(1)}, {"number", object.Int(2)},
+                                {"flag", object.Int(3)}, {"links", links}};
+        });
+    return TOrderedJson{{"id", device.Int(0)}, {"name", device.Text(1)}, {"parameters", parameters},
+                        {"objects", objects}};
+}
+
+} // namespace
+
+void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
+{
+    TProjectImporter(host.Database()).Import(strJsonText);
+}
+
+std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId)
+{
+    TSqliteDatabase& db = host.Database();
+    TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
+    if (!project.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+
+    TOrderedJson document;
+    document["format"] = "varnok-project";
+    document["version"] = 1;
+    document["project"] = TOrderedJson{{"id", lProjectId}, {"name", project.Text(0)}};
+    document["groups"] = GroupsAsJson(db, lProjectId);
+    document["parameters"] = RowsAsJson(
+        db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
+        [](const TSqliteStatement& row) {
+            return TOrderedJson{
+                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", row.Text(2)}, {"commObjectKey", row.Int(3)}};
+        });
+    document["commObjects"] = RowsAsJson(
+        db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1 ORDER BY id",
+        lProjectId, [](const TSqliteStatement& row) {
+            return TOrderedJson{{"id", row.Int(0)}, {"key", row.Int(1)}, {"parameterValue", row.Int(2)},
+                                {"number", row.Int(3)}, {"name", row.Text(4)}};
+        });
+    document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
+                                     [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
+    try {
+        return document.dump(2) + "\n";
+    } catch (const nlohmann::json::type_error& error) {
+        throw THostError(std::string("cannot export project ") + std::to_string(lProjectId) +
+                         ": a text in the database is not UTF-8 (" + error.what() + ")");
+    }
+}

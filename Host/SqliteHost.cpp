@@ -1,0 +1,416 @@
+#include "SqliteHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "GroupStore.h"
+#include "HostError.h"
+#include "SqliteStatement.h"
+#include "SqliteTransaction.h"
+
+namespace {
+
+constexpr const char* szEtsVersion = "VarnokExt project database 1";
+constexpr const char* szFallbackName = "project";
+constexpr size_t dwMaxFileNameLength = 100;
+
+template <class TRecord>
+TRecord ZeroRecord()
+{
+    TRecord record;
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    return record;
+}
+
+int32_t Int32(const TSqliteStatement& row, int lColumn)
+{
+    return static_cast<int32_t>(row.Int(lColumn));
+}
+
+// ---- one row -> one record (columns as the matching SQL below selects them)
+
+void FillDevice(const TSqliteStatement& row, DAL_DEVICE& record)
+{
+    record.DeviceId = Int32(row, 0);
+    record.ProjectId = Int32(row, 1);
+    EtsSetRecordText(record.Name, row.Text(2));
+}
+
+void FillMainGroup(const TSqliteStatement& row, DAL_MAINGROUP& record)
+{
+    record.MaingroupId = Int32(row, 0);
+    EtsSetRecordText(record.Name, row.Text(2));
+    record.MaingroupNumber = Int32(row, 3);
+}
+
+void FillMiddleGroup(const TSqliteStatement& row, DAL_MIDDLEGROUP& record)
+{
+    record.MiddlegroupId = Int32(row, 0);
+    record.MaingroupId = Int32(row, 1);
+    EtsSetRecordText(record.Name, row.Text(2));
+    record.MiddlegroupNumber = Int32(row, 3);
+}
+
+void FillSubGroup(const TSqliteStatement& row, DAL_SUBGROUP& record)
+{
+    record.SubgroupId = Int32(row, 0);
+    record.MiddlegroupId = Int32(row, 1);
+    EtsSetRecordText(record.Name, row.Text(2));
+    record.SubgroupNumber = Int32(row, 3);
+}
+
+void FillDeviceParam(const TSqliteStatement& row, DAL_DEVICE_PARAM& record)
+{
+    record.DeviceParameterId = Int32(row, 0);
+    record.ParameterId = Int32(row, 2);
+    record.ValueLong = Int32(row, 3);
+    EtsSetRecordText(record.ValueString, row.Text(4));
+}
+
+void FillParameter(const TSqliteStatement& row, DAL_PARAMETER& record)
+{
+    EtsSetRecordText(record.ParameterName, row.Text(2));
+    record.ParameterNumber = static_cast<int16_t>(row.Int(3));
+    record.CommObjectKey = Int32(row, 4);
+}
+
+void FillCommObject(const TSqliteStatement& row, DAL_COMM_OBJECT& record)
+{
+    record.CommObjectId = Int32(row, 0);
+    EtsSetRecordText(record.Name, row.Text(2));
+    record.ParameterValue = Int32(row, 3);
+    record.ObjectNumber = static_cast<uint8_t>(row.Int(4));
+}
+
+void FillDeviceObject(const TSqliteStatement& row, DAL_DEVICE_OBJECT& record)
+{
+    record.DeviceObjectId = Int32(row, 0);
+    record.CommObjectId = Int32(row, 2);
+    record.ObjectNumber = static_cast<int16_t>(row.Int(3));
+    record.ObjectFlag = static_cast<uint16_t>(row.Int(4));
+}
+
+void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
+{
+    record.SubgroupId = Int32(row, 2);
+    record.LinkFlag = static_cast<uint16_t>(row.Int(3));
+}
+
+// Column 0 is the own id, column 1 the parent id; the rest as filled above.
+#define ETS_READ_SQL(columns, table, parent)                                                   \
+    {"SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                   \
+     "SELECT " columns " FROM " table " WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
+
+} // namespace
+
+TSqliteHost::TSqliteHost(const std::string& strPath, TOpenMode mode) : Db(strPath, mode)
+{
+}
+
+// ---- own operations ---------------------------------------------------------
+
+std::vector<TProjectSummary> TSqliteHost::Projects()
+{
+    std::vector<TProjectSummary> projects;
+    TSqliteStatement statement(Db, "SELECT id, name FROM projects ORDER BY id");
+    while (statement.Step())
+        projects.push_back({Int32(statement, 0), statement.Text(1)});
+    return projects;
+}
+
+std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
+{
+    std::vector<TDeviceSummary> devices;
+    TSqliteStatement statement(Db, "SELECT id, project_id, name FROM devices WHERE project_id = ?1 ORDER BY id");
+    statement.Bind(1, lProjectId);
+    while (statement.Step())
+        devices.push_back({Int32(statement, 0), Int32(statement, 1), statement.Text(2)});
+    return devices;
+}
+
+void TSqliteHost::SelectProject(int32_t lProjectId)
+{
+    if (!Db.HasRow("projects", lProjectId))
+        throw THostError("no project " + std::to_string(lProjectId));
+    SelectedProject = lProjectId;
+}
+
+int32_t TSqliteHost::SelectedProjectId()
+{
+    if (SelectedProject && Db.HasRow("projects", *SelectedProject))
+        return *SelectedProject;
+    TSqliteStatement statement(Db, "SELECT min(id) FROM projects");
+    return statement.Step() ? Int32(statement, 0) : 0;
+}
+
+// ---- reads -------------------------------------------------------------------
+
+template <class TResult, class TWork>
+TResult TSqliteHost::Guarded(const char* szOperation, TResult failure, TWork work)
+{
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        strLastError = std::string(szOperation) + ": " + error.what();
+    } catch (...) {
+        strLastError = std::string(szOperation) + ": unknown failure";
+    }
+    return failure;
+}
+
+template <class TRecord>
+int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCursor, const TReadSql& sql,
+                          TFill<TRecord> fill, int32_t mode, int32_t lOwnId, int32_t lParentId, TRecord* pRecord)
+{
+    return Guarded(szOperation, int32_t{1}, [&]() -> int32_t {
+        if (!pRecord)
+            throw THostError("no record to fill");
+        if (mode == 3) {
+            TSqliteStatement statement(Db, sql.szById);
+            statement.Bind(1, lOwnId).Bind(2, lParentId);
+            if (!statement.Step())
+                return 4;
+            TRecord record = ZeroRecord<TRecord>();
+            fill(statement, record);
+            std::memcpy(static_cast<void*>(pRecord), &record, sizeof(record));
+            return 0;
+        }
+        if (!pCursor || (mode != 1 && mode != 2))
+            throw THostError("mode " + std::to_string(mode) + " is not served");
+        if (mode == 1) {
+            pCursor->Stop();
+            std::vector<TRecord> rows;
+            TSqliteStatement statement(Db, sql.szByParent);
+            statement.Bind(1, lParentId);
+            while (statement.Step()) {
+                rows.push_back(ZeroRecord<TRecord>());
+                fill(statement, rows.back());
+            }
+            pCursor->Start(lParentId, std::move(rows));
+        }
+        return pCursor->Next(lParentId, pRecord);
+    });
+}
+
+int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, int32_t, int32_t, int32_t,
+                                      DAL_DEVICE* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, project_id, name", "devices", "project_id");
+    return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, sql, FillDevice, mode, lDeviceId, -1, pRecord);
+}
+
+int32_t TSqliteHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number", "main_groups", "project_id");
+    return Read("DalGetMaingroupData", &MainGroupCursor, sql, FillMainGroup, mode, lId, lProjectId, pRecord);
+}
+
+int32_t TSqliteHost::DalGetMiddlegroupData(int32_t mode, int32_t lId, int32_t lMainGroupId,
+                                           DAL_MIDDLEGROUP* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, main_group_id, name, number", "middle_groups", "main_group_id");
+    return Read("DalGetMiddlegroupData", &MiddleGroupCursor, sql, FillMiddleGroup, mode, lId, lMainGroupId,
+                pRecord);
+}
+
+int32_t TSqliteHost::DalGetSubgroupData(int32_t mode, int32_t lId, int32_t lMiddleGroupId, DAL_SUBGROUP* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, middle_group_id, name, number", "sub_groups", "middle_group_id");
+    return Read("DalGetSubgroupData", &SubGroupCursor, sql, FillSubGroup, mode, lId, lMiddleGroupId, pRecord);
+}
+
+int32_t TSqliteHost::DalGetDeviceParamData(int32_t mode, int32_t lId, int32_t lDeviceId, DAL_DEVICE_PARAM* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, device_id, parameter_id, value_long, value_string",
+                                             "device_parameters", "device_id");
+    return Read("DalGetDeviceParamData", &DeviceParamCursor, sql, FillDeviceParam, mode, lId, lDeviceId, pRecord);
+}
+
+int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int32_t, int32_t,
+                                         DAL_PARAMETER* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number, comm_object_key", "parameters",
+                                             "project_id");
+    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, FillParameter, mode, lParameterId, -1,
+                               pRecord);
+}
+
+int32_t TSqliteHost::DalGetCommunicationObjectData(int32_t mode, int32_t lId, int32_t lCommObjectKey, int32_t,
+                                                   DAL_COMM_OBJECT* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, object_key, name, parameter_value, number", "comm_objects",
+                                             "object_key");
+    return Read("DalGetCommunicationObjectData", &CommObjectCursor, sql, FillCommObject, mode, lId, lCommObjectKey,
+                pRecord);
+}
+
+int32_t TSqliteHost::DalGetDeviceObjectData(int32_t mode, int32_t lId, int32_t lDeviceId,
+                                            DAL_DEVICE_OBJECT* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, device_id, comm_object_id, number, flag", "device_objects",
+                                             "device_id");
+    return Read("DalGetDeviceObjectData", &DeviceObjectCursor, sql, FillDeviceObject, mode, lId, lDeviceId,
+                pRecord);
+}
+
+int32_t TSqliteHost::DalGetSubgroupToObjectData(int32_t mode, int32_t lId, int32_t, int32_t lDeviceObjectId,
+                                                DAL_SUB_TO_OBJECT* pRecord)
+{
+    static const TReadSql sql = ETS_READ_SQL("id, device_object_id, sub_group_id, flag", "sub_group_links",
+                                             "device_object_id");
+    return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, FillLink, mode, lId, lDeviceObjectId, pRecord);
+}
+
+// ---- changes -------------------------------------------------------------------
+
+int32_t TSqliteHost::CoCreateGroupAddress(int32_t lProjectId, int16_t wMain, int16_t wMiddle, int16_t wSub,
+                                          const std::string& strName, bool, bool)
+{
+    return Guarded("CoCreateGroupAddress", int32_t{-1}, [&]() -> int32_t {
+        const int lMain = wMain, lMiddle = wMiddle, lSub = wSub;
+        if (lMain < 0 || lMain > 15 || lMiddle < 0 || lMiddle > 7 || lSub < 0 || lSub > 255)
+            throw THostError("group address " + std::to_string(lMain) + "/" + std::to_string(lMiddle) + "/" +
+                             std::to_string(lSub) + " out of range (0..15/0..7/0..255)");
+        TSqliteTransaction transaction(Db);
+        if (!Db.HasRow("projects", lProjectId))
+            throw THostError("no project " + std::to_string(lProjectId));
+        TGroupAddressText address;
+        address.lMain = lMain;
+        address.lMiddle = lMiddle;
+        address.lSub = lSub;
+        const int32_t lSubGroupId = TGroupStore(Db).AddGroupAddress(lProjectId, address, strName, std::nullopt);
+        transaction.Commit();
+        return lSubGroupId;
+    });
+}
+
+int32_t TSqliteHost::SetDeviceParameter(const char* szOperation, const char* szSql, int32_t lDeviceParameterId,
+                                        const std::function<void(TSqliteStatement&)>& bindValue)
+{
+    return Guarded(szOperation, int32_t{0}, [&]() -> int32_t {
+        TSqliteStatement statement(Db, szSql);
+        statement.Bind(1, lDeviceParameterId);
+        bindValue(statement);
+        statement.Run();
+        if (Db.Changes() != 1)
+            throw THostError("no device parameter " + std::to_string(lDeviceParameterId));
+        return 1;
+    });
+}
+
+int32_t TSqliteHost::CoSetDeviceParameterValueLong(int32_t lDeviceParameterId, int32_t lValue, bool, bool)
+{
+    return SetDeviceParameter("CoSetDeviceParameterValueLong",
+                              "UPDATE device_parameters SET value_long = ?2 WHERE id = ?1", lDeviceParameterId,
+                              [lValue](TSqliteStatement& statement) { statement.Bind(2, lValue); });
+}
+
+int32_t TSqliteHost::CoSetDeviceParameterValueString(int32_t lDeviceParameterId, const std::string& strValue,
+                                                     bool, bool)
+{
+    return SetDeviceParameter("CoSetDeviceParameterValueString",
+                              "UPDATE device_parameters SET value_string = ?2 WHERE id = ?1", lDeviceParameterId,
+                              [&strValue](TSqliteStatement& statement) { statement.Bind(2, strValue); });
+}
+
+// ---- services ------------------------------------------------------------------
+
+int32_t TSqliteHost::Meter(int lLine, const char* szText)
+{
+    if (!MeterSink)
+        return 0;
+    return Guarded("CoMeterSetText", int32_t{0}, [&]() -> int32_t {
+        MeterSink(lLine, szText ? szText : "");
+        return 1;
+    });
+}
+
+int32_t TSqliteHost::CoMeterSetText(void*, const char* szText)
+{
+    return Meter(0, szText);
+}
+
+int32_t TSqliteHost::CoMeterSetText1(void*, const char* szText)
+{
+    return Meter(1, szText);
+}
+
+int32_t TSqliteHost::CoMeterSetText2(void*, const char* szText)
+{
+    return Meter(2, szText);
+}
+
+const char* TSqliteHost::Kept(const std::string& strText)
+{
+    return KeptTexts.insert(strText).first->c_str();
+}
+
+std::string TSqliteHost::SafeFileName(const std::string& strName)
+{
+    static const char* const szRefused = "/\\:*?\"<>|";
+    std::string strSafe;
+    for (char c : strName) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool bRefused = u < 0x20 || u == 0x7F || std::strchr(szRefused, c) != nullptr;
+        if (c == '.' && !strSafe.empty() && strSafe.back() == '.')
+            continue;
+        strSafe += bRefused ? '_' : c;
+    }
+    const size_t dwFirst = strSafe.find_first_not_of(". ");
+    if (dwFirst == std::string::npos)
+        return szFallbackName;
+    strSafe = strSafe.substr(dwFirst, strSafe.find_last_not_of(". ") - dwFirst + 1);
+    if (strSafe.size() > dwMaxFileNameLength)
+        strSafe.resize(strSafe.find_last_not_of(". ", dwMaxFileNameLength - 1) + 1);
+    return strSafe;
+}
+
+void TSqliteHost::GetEtsInfo(tagETSINFO* pEtsInfo)
+{
+    if (!pEtsInfo)
+        return;
+    std::memset(static_cast<void*>(pEtsInfo), 0, sizeof(*pEtsInfo));
+    pEtsInfo->dwSize = sizeof(*pEtsInfo);
+    Guarded("GetEtsInfo", 0, [&]() -> int {
+        namespace fs = std::filesystem;
+        std::string strFolder = fs::absolute(fs::path(Db.Path())).parent_path().string();
+        if (strFolder.empty() || strFolder.back() != fs::path::preferred_separator)
+            strFolder += static_cast<char>(fs::path::preferred_separator);
+        std::string strName;
+        const int32_t lProjectId = SelectedProjectId();
+        if (lProjectId != 0) {
+            TSqliteStatement statement(Db, "SELECT name FROM projects WHERE id = ?1");
+            if (statement.Bind(1, lProjectId).Step())
+                strName = statement.Text(0);
+        }
+        pEtsInfo->szVersion = Kept(szEtsVersion);
+        pEtsInfo->szPath = Kept(strFolder);
+        pEtsInfo->szName = Kept(SafeFileName(strName));
+        return 0;
+    });
+}
+
+bool TSqliteHost::ProfileRead(const std::string& strSection, const std::string& strKey, const std::string&,
+                              std::string& strValue)
+{
+    return Guarded("ProfileRead", false, [&]() -> bool {
+        TSqliteStatement statement(Db, "SELECT value FROM profile WHERE section = ?1 AND key = ?2");
+        if (!statement.Bind(1, strSection).Bind(2, strKey).Step())
+            return false;
+        strValue = statement.Text(0);
+        return true;
+    });
+}
+
+bool TSqliteHost::ProfileWrite(const std::string& strSection, const std::string& strKey,
+                               const std::string& strValue)
+{
+    return Guarded("ProfileWrite", false, [&]() -> bool {
+        TSqliteStatement statement(Db,
+                                   "INSERT INTO profile (section, key, value) VALUES (?1, ?2, ?3) "
+                                   "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value");
+        statement.Bind(1, strSection).Bind(2, strKey).Bind(3, strValue).Run();
+        return true;
+    });
+}
