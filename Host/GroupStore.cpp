@@ -15,12 +15,6 @@ std::optional<int32_t> FindChild(TSqliteDatabase& db, const char* szSql, int32_t
     return static_cast<int32_t>(statement.Int(0));
 }
 
-void InsertGroup(TSqliteDatabase& db, const char* szSql, int32_t lId, int32_t lParentId, int lNumber,
-                 const std::string& strName)
-{
-    TSqliteStatement statement(db, szSql);
-    statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
-}
 
 } // namespace
 
@@ -28,21 +22,29 @@ TGroupStore::TGroupStore(TSqliteDatabase& db, TGroupIdFloors floors) : Db(db), F
 {
 }
 
+const TGroupStore::TGroupLevel TGroupStore::MainLevel = {
+    "main_groups", "main group", "SELECT id FROM main_groups WHERE project_id = ?1 AND number = ?2",
+    "INSERT INTO main_groups (id, project_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+const TGroupStore::TGroupLevel TGroupStore::MiddleLevel = {
+    "middle_groups", "middle group", "SELECT id FROM middle_groups WHERE main_group_id = ?1 AND number = ?2",
+    "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+const TGroupStore::TGroupLevel TGroupStore::SubLevel = {
+    "sub_groups", "sub group", "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2",
+    "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+
 std::optional<int32_t> TGroupStore::FindMainGroup(int32_t lProjectId, int lNumber)
 {
-    return FindChild(Db, "SELECT id FROM main_groups WHERE project_id = ?1 AND number = ?2", lProjectId, lNumber);
+    return FindChild(Db, MainLevel.szFindSql, lProjectId, lNumber);
 }
 
 std::optional<int32_t> TGroupStore::FindMiddleGroup(int32_t lMainGroupId, int lNumber)
 {
-    return FindChild(Db, "SELECT id FROM middle_groups WHERE main_group_id = ?1 AND number = ?2", lMainGroupId,
-                     lNumber);
+    return FindChild(Db, MiddleLevel.szFindSql, lMainGroupId, lNumber);
 }
 
 std::optional<int32_t> TGroupStore::FindSubGroup(int32_t lMiddleGroupId, int lNumber)
 {
-    return FindChild(Db, "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2", lMiddleGroupId,
-                     lNumber);
+    return FindChild(Db, SubLevel.szFindSql, lMiddleGroupId, lNumber);
 }
 
 std::optional<int32_t> TGroupStore::FindAddress(int32_t lProjectId, const TGroupAddressText& address)
@@ -61,37 +63,33 @@ int32_t TGroupStore::NewId(const char* szTable, const char* szKind, std::optiona
     return *id;
 }
 
+int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
+                              std::optional<int32_t> id, int64_t lFloor)
+{
+    if (FindChild(Db, level.szFindSql, lParentId, lNumber))
+        throw THostError(std::string(level.szKind) + " " + std::to_string(lNumber) + " exists already");
+    const int32_t lId = NewId(level.szTable, level.szKind, id, lFloor);
+    TSqliteStatement statement(Db, level.szInsertSql);
+    statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
+    return lId;
+}
+
 int32_t TGroupStore::AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName,
                                   std::optional<int32_t> id)
 {
-    if (FindMainGroup(lProjectId, lNumber))
-        throw THostError("main group " + std::to_string(lNumber) + " exists already");
-    const int32_t lId = NewId("main_groups", "main group", id, Floors.lMain);
-    InsertGroup(Db, "INSERT INTO main_groups (id, project_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
-                lProjectId, lNumber, strName);
-    return lId;
+    return AddGroup(MainLevel, lProjectId, lNumber, strName, id, Floors.lMain);
 }
 
 int32_t TGroupStore::AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
                                     std::optional<int32_t> id)
 {
-    if (FindMiddleGroup(lMainGroupId, lNumber))
-        throw THostError("middle group " + std::to_string(lNumber) + " exists already");
-    const int32_t lId = NewId("middle_groups", "middle group", id, Floors.lMiddle);
-    InsertGroup(Db, "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
-                lMainGroupId, lNumber, strName);
-    return lId;
+    return AddGroup(MiddleLevel, lMainGroupId, lNumber, strName, id, Floors.lMiddle);
 }
 
 int32_t TGroupStore::AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName,
                                  std::optional<int32_t> id)
 {
-    if (FindSubGroup(lMiddleGroupId, lNumber))
-        throw THostError("sub group " + std::to_string(lNumber) + " exists already");
-    const int32_t lId = NewId("sub_groups", "sub group", id, Floors.lSub);
-    InsertGroup(Db, "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?1, ?2, ?3, ?4)", lId,
-                lMiddleGroupId, lNumber, strName);
-    return lId;
+    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub);
 }
 
 int32_t TGroupStore::EnsureMainGroup(int32_t lProjectId, int lNumber)

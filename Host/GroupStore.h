@@ -52,6 +52,18 @@ public:
                             std::optional<int32_t> id);
 
 private:
+    // One level of the tree: its table and the SQL to find (?1 parent,
+    // ?2 number) and insert (?1 id, ?2 parent, ?3 number, ?4 name) a group.
+    struct TGroupLevel {
+        const char* szTable;
+        const char* szKind;
+        const char* szFindSql;
+        const char* szInsertSql;
+    };
+    static const TGroupLevel MainLevel, MiddleLevel, SubLevel;
+
+    int32_t AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
+                     std::optional<int32_t> id, int64_t lFloor);
     int32_t NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor);
 
     TSqliteDatabase& Db;

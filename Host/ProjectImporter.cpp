@@ -20,6 +20,13 @@ constexpr int64_t lInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t lInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t lUint16Max = std::numeric_limits<uint16_t>::max();
 
+// A row with that id (?1) in the project (?2).
+constexpr const char* szParameterInProject = "SELECT 1 FROM parameters WHERE id = ?1 AND project_id = ?2";
+constexpr const char* szCommObjectInProject = "SELECT 1 FROM comm_objects WHERE id = ?1 AND project_id = ?2";
+constexpr const char* szSubGroupInProject =
+    "SELECT 1 FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
+    "JOIN main_groups g ON g.id = m.main_group_id WHERE s.id = ?1 AND g.project_id = ?2";
+
 // Runs a database step for an element; its THostError gets the element's path.
 template <class TStep>
 auto AtElement(const TJsonElement& element, TStep step) -> decltype(step())
@@ -111,10 +118,14 @@ int32_t TProjectImporter::NewId(const TJsonElement& element, const char* szTable
     return lId;
 }
 
-bool TProjectImporter::InProject(const char* szSql, int64_t lId)
+int32_t TProjectImporter::Reference(const TJsonElement& element, const char* szMember, const char* szInProjectSql,
+                                    const char* szKind)
 {
-    TSqliteStatement statement(Db, szSql);
-    return statement.Bind(1, lId).Bind(2, lProjectId).Step();
+    const int32_t lId = element.Id(szMember);
+    TSqliteStatement statement(Db, szInProjectSql);
+    if (!statement.Bind(1, lId).Bind(2, lProjectId).Step())
+        element.Fail(std::string("no ") + szKind + " " + std::to_string(lId));
+    return lId;
 }
 
 // A project that exists already is added to, when the names agree.
@@ -229,9 +240,7 @@ void TProjectImporter::ImportDeviceParameters(const TJsonElement& device, int32_
     for (const TJsonElement& parameter : device.Items("parameters")) {
         parameter.ExpectObject({"id", "parameter", "value", "text"});
         const int32_t lId = NewId(parameter, "device_parameters", "device parameter");
-        const int32_t lDefinitionId = parameter.Id("parameter");
-        if (!InProject("SELECT 1 FROM parameters WHERE id = ?1 AND project_id = ?2", lDefinitionId))
-            parameter.Member("parameter").Fail("no parameter " + std::to_string(lDefinitionId));
+        const int32_t lDefinitionId = Reference(parameter, "parameter", szParameterInProject, "parameter");
         TSqliteStatement insert(Db, "INSERT INTO device_parameters (id, device_id, parameter_id, value_long, "
                                     "value_string) VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lDefinitionId);
@@ -244,9 +253,7 @@ void TProjectImporter::ImportDeviceObjects(const TJsonElement& device, int32_t l
     for (const TJsonElement& object : device.Items("objects")) {
         object.ExpectObject({"id", "commObject", "number", "flag", "links"});
         const int32_t lId = NewId(object, "device_objects", "device object");
-        const int32_t lCommObjectId = object.Id("commObject");
-        if (!InProject("SELECT 1 FROM comm_objects WHERE id = ?1 AND project_id = ?2", lCommObjectId))
-            object.Member("commObject").Fail("no communication object " + std::to_string(lCommObjectId));
+        const int32_t lCommObjectId = Reference(object, "commObject", szCommObjectInProject, "communication object");
         TSqliteStatement insert(Db, "INSERT INTO device_objects (id, device_id, comm_object_id, number, flag) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lCommObjectId);
@@ -275,14 +282,8 @@ int32_t TProjectImporter::LinkedSubGroup(const TJsonElement& link, TGroupStore& 
     const bool bById = link.Has("subgroup");
     if (bById == link.Has("address"))
         link.Fail("a link names its sub group by \"subgroup\" or by \"address\", one of them");
-    if (bById) {
-        const int32_t lSubGroupId = link.Id("subgroup");
-        if (!InProject("SELECT 1 FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
-                       "JOIN main_groups g ON g.id = m.main_group_id WHERE s.id = ?1 AND g.project_id = ?2",
-                       lSubGroupId))
-            link.Fail("no sub group " + std::to_string(lSubGroupId));
-        return lSubGroupId;
-    }
+    if (bById)
+        return Reference(link, "subgroup", szSubGroupInProject, "sub group");
     const std::string strAddress = link.Text("address");
     const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
     if (!address)

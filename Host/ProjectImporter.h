@@ -37,8 +37,10 @@ private:
 
     // The element's id when no row of szTable has it yet.
     int32_t NewId(const TJsonElement& element, const char* szTable, const char* szKind);
-    // True when a row of szSql (?1 id, ?2 project) exists.
-    bool InProject(const char* szSql, int64_t lId);
+    // The id in szMember when szInProjectSql (?1 id, ?2 project) finds it;
+    // THostError "<path>: no <kind> <id>" otherwise.
+    int32_t Reference(const TJsonElement& element, const char* szMember, const char* szInProjectSql,
+                      const char* szKind);
 
     TSqliteDatabase& Db;
     int32_t lProjectId = 0;
