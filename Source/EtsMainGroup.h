@@ -28,6 +28,7 @@
 #include "EtsMiddleGroup.h"
 #include "EtsSubGroup.h"
 #include "VarnokExtExport.h"
+#include "Vcl.h" // Exception, raised by the loads
 
 class TEts2Cdi;
 

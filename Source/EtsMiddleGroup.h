@@ -23,6 +23,7 @@
 #include "DalRecords.h"
 #include "EtsSubGroup.h"
 #include "VarnokExtExport.h"
+#include "Vcl.h" // Exception, raised by the loads
 
 class TEts2Cdi;
 
