@@ -1,16 +1,5 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 (the posix thread model).
+# Cross build for 32-bit Windows with Debian's mingw-w64 (library alone: its
+# programs are not run).
 #   cmake -S . -B build/windows32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(VARNOKEXT_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${VARNOKEXT_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VARNOKEXT_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${VARNOKEXT_MINGW_TRIPLE}-windres)
-set(CMAKE_OBJDUMP ${VARNOKEXT_MINGW_TRIPLE}-objdump CACHE FILEPATH "objdump of the cross binutils")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${VARNOKEXT_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
