@@ -8,8 +8,7 @@
 namespace {
 
 const char* const WHERE_READ_DEVICE_PARAM = "TEtsDeviceParamBasis::ReadDeviceParam()";
-// ReadCommObjects reports under its single step's name, as the host tool's
-// users know it.
+// ReadCommObjects shows its missing device id under this where-text too.
 const char* const WHERE_READ_COMM_OBJECT = "TEtsDeviceParamBasis::ReadCommObject()";
 const char* const WHERE_READ_DEVICE_OBJECT = "TEtsDeviceParamBasis::ReadDeviceObject()";
 const char* const WHERE_READ_DEVICE_OBJECT_INFO = "TEtsDeviceParamBasis::ReadDeviceObjectInfo()";

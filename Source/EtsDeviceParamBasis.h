@@ -8,7 +8,8 @@
 //   device-object list  one tagETS_DEVICE_OBJECT_INFO per device object.
 //
 // Ownership: the object owns both lists and every entry in them; the host
-// interface is the caller's and is never owned. Lists keep the host's order;
+// interface is the caller's and is never owned (it must not be null when an
+// operation asks the host). Lists keep the host's order;
 // new entries go to the end. Every entry is allocated zero-filled before the
 // host's record is copied in, so what is not read yet is zero.
 //
@@ -23,10 +24,12 @@
 // host and without touching the lists.
 //
 // Enumerations (ReadDeviceParam, ReadCommObject, ReadDeviceObject, GetObjects)
-// ask mode 1, then mode 2 while the host answers 0. Host result 4 ends with 0,
-// 5 with 2 and no box, anything else with the box "unknown DAL_ReturnValue = N"
-// and 2; entries appended before stay. An entry that cannot be allocated ends
-// the enumeration with 2 and no box.
+// ask mode 1, then mode 2 while the host answers 0 (the list reads into one
+// buffer not cleared between calls, GetObjects into a work pair zeroed before
+// each call). Host result 4 ends with 0, 5 with 2 and no box, anything else
+// with the box "unknown DAL_ReturnValue = N" and 2; entries appended before
+// stay. An entry the three list reads cannot allocate ends the read with 2
+// and no box.
 //
 // Pointer validity:
 //  - parameter entries (Find, pDeviceParameterInfo) stay valid until
@@ -35,10 +38,10 @@
 //  - device-object entries and the records GetDalDeviceObject returns stay
 //    valid until DeleteDeviceObjectInfo, ReadDeviceObjectInfo, Delete or the
 //    destructor. A list that GetDeviceObject drops on a miss is not freed
-//    then: pDeviceObjectInfo becomes null (the next operation that needs the
-//    list reads it afresh, and that lazy read frees nothing), and the dropped
-//    entries are kept aside until one of the calls above. Their memory is held
-//    until then.
+//    then: pDeviceObjectInfo becomes null (the next operation of this class
+//    that needs the list reads it afresh, and that lazy read frees nothing),
+//    and the dropped entries are kept aside until one of the calls above.
+//    Their memory is held until then.
 //
 // Texts in host records are read only within their field, so a record without
 // a terminator never makes the object read past it.
@@ -143,7 +146,9 @@ public:
     // ---- look-up -----------------------------------------------------------
     // The look-ups and counts read a list first when its head is null (and a
     // device id is set). Without a device id they show nothing; a failing
-    // read has shown its own box. Either way the list counts as unavailable.
+    // read has shown its own box. Either way the list counts as unavailable
+    // for that call; what a failed read appended stays, and later calls work
+    // on it since the head is set. An empty list is asked for at every use.
 
     // First entry in host order with this ParameterNumber; null if none or
     // the list is unavailable.
@@ -155,7 +160,8 @@ public:
     // ---- values ------------------------------------------------------------
     // Entry forms: a null entry gives 1 and touches nothing. Number and name
     // forms: 1 when Find gives null (no host call, output untouched), else the
-    // entry form's result.
+    // entry form's result. Pass a number as int16_t: a literal 0 would match
+    // the entry forms as well.
 
     // Numeric value from the local copy: 0, no host call.
     uint8_t Get(tagETS_DEVICE_PARAMETER_INFO* pEntry, int32_t& lValue);
