@@ -16,28 +16,29 @@ namespace {
 
 const char* const SOURCE_FILE = "Source/EtsDeviceParamBasis.cpp";
 
-std::vector<int32_t> ParameterIds(const TEtsDeviceParamBasis& device)
+// One id of each entry of a chain, in chain order.
+template <class TEntry, class TId>
+std::vector<int32_t> ChainIds(const TEntry* pEntry, TId Id)
 {
     std::vector<int32_t> ids;
-    for (const tagETS_DEVICE_PARAMETER_INFO* p = device.pDeviceParameterInfo; p; p = p->pNext)
-        ids.push_back(int32_t{p->DalDeviceParam.ParameterId});
+    for (; pEntry; pEntry = pEntry->pNext)
+        ids.push_back(Id(*pEntry));
     return ids;
+}
+
+std::vector<int32_t> ParameterIds(const TEtsDeviceParamBasis& device)
+{
+    return ChainIds(device.pDeviceParameterInfo, [](const auto& e) { return e.DalDeviceParam.ParameterId; });
 }
 
 std::vector<int32_t> CommObjectIds(const tagETS_DEVICE_PARAMETER_INFO* pEntry)
 {
-    std::vector<int32_t> ids;
-    for (const tagETS_COMM_OBJECT_INFO* p = pEntry->pCommObjectInfo; p; p = p->pNext)
-        ids.push_back(int32_t{p->DalCommObject.CommObjectId});
-    return ids;
+    return ChainIds(pEntry->pCommObjectInfo, [](const auto& e) { return e.DalCommObject.CommObjectId; });
 }
 
 std::vector<int32_t> DeviceObjectIds(const TEtsDeviceParamBasis& device)
 {
-    std::vector<int32_t> ids;
-    for (const tagETS_DEVICE_OBJECT_INFO* p = device.pDeviceObjectInfo; p; p = p->pNext)
-        ids.push_back(int32_t{p->DalDeviceObject.DeviceObjectId});
-    return ids;
+    return ChainIds(device.pDeviceObjectInfo, [](const auto& e) { return e.DalDeviceObject.DeviceObjectId; });
 }
 
 void ExpectBox(const TRecordedBox& box, const std::string& strWhere, const std::string& strMessage)
