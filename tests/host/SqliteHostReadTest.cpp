@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
 
 #include "HostFixture.h"
 
@@ -107,4 +107,87 @@ TEST_F(SqliteHostRead, DeviceRecordsCarryTheirFields)
     EXPECT_EQ(uint16_t{links[0].LinkFlag}, 1);
     EXPECT_EQ(int32_t{links[1].SubgroupId}, 1009);
     EXPECT_EQ(uint16_t{links[1].LinkFlag}, 0);
+}
+
+// One read call with its expected answer; the calls of a row run in order on
+// one host, so a row can script a whole conversation.
+struct TReadStep {
+    const char* szWhat;
+    std::function<int32_t(TSqliteHost&)> Call;
+    int32_t lExpected;
+};
+
+TEST_F(SqliteHostRead, ResultCodesFollowTheReadScheme)
+{
+    DAL_SUBGROUP sub;
+    DAL_MAINGROUP main;
+    DAL_DEVICE device;
+    DAL_PARAMETER parameter;
+    const std::vector<TReadStep> steps = {
+        {"mode 2 before any mode 1", [&](TSqliteHost& h) { return h.DalGetSubgroupData(2, -1, 120, &sub); }, 1},
+        {"mode 1 of a set", [&](TSqliteHost& h) { return h.DalGetSubgroupData(1, -1, 120, &sub); }, 0},
+        {"mode 3 meanwhile", [&](TSqliteHost& h) { return h.DalGetSubgroupData(3, 3007, -1, &sub); }, 0},
+        {"mode 2 goes on", [&](TSqliteHost& h) { return h.DalGetSubgroupData(2, -1, 120, &sub); }, 0},
+        {"mode 2 for another parent", [&](TSqliteHost& h) { return h.DalGetSubgroupData(2, -1, 100, &sub); }, 1},
+        {"mode 2 at the end", [&](TSqliteHost& h) { return h.DalGetSubgroupData(2, -1, 120, &sub); }, 4},
+        {"mode 2 after the end", [&](TSqliteHost& h) { return h.DalGetSubgroupData(2, -1, 120, &sub); }, 4},
+        {"mode 1 of an empty set", [&](TSqliteHost& h) { return h.DalGetSubgroupData(1, -1, 999, &sub); }, 4},
+        {"mode 3 unknown id", [&](TSqliteHost& h) { return h.DalGetSubgroupData(3, 4711, -1, &sub); }, 4},
+        {"mode 3 in its parent", [&](TSqliteHost& h) { return h.DalGetSubgroupData(3, 1205, 120, &sub); }, 0},
+        {"mode 3 in another parent", [&](TSqliteHost& h) { return h.DalGetSubgroupData(3, 1205, 100, &sub); }, 4},
+        {"unknown mode", [&](TSqliteHost& h) { return h.DalGetMaingroupData(7, -1, 1, &main); }, 1},
+        {"null record", [&](TSqliteHost& h) { return h.DalGetMaingroupData(1, -1, 1, nullptr); }, 1},
+        {"device by id", [&](TSqliteHost& h) { return h.DalGetDeviceData(3, 2, -1, -1, -1, -1, &device); }, 0},
+        {"device unknown", [&](TSqliteHost& h) { return h.DalGetDeviceData(3, 9, -1, -1, -1, -1, &device); }, 4},
+        {"devices are read by id only", [&](TSqliteHost& h) { return h.DalGetDeviceData(1, -1, -1, -1, -1, -1, &device); }, 1},
+        {"definitions by id only", [&](TSqliteHost& h) { return h.DalGetParameterData(1, -1, -1, -1, &parameter); }, 1},
+        {"comm object by id, key -1", [&](TSqliteHost& h) {
+             DAL_COMM_OBJECT comm;
+             return h.DalGetCommunicationObjectData(3, 2000, -1, -1, &comm);
+         }, 0},
+        {"links of an object without links", [&](TSqliteHost& h) {
+             DAL_SUB_TO_OBJECT link;
+             return h.DalGetSubgroupToObjectData(1, -1, -1, 4711, &link);
+         }, 4},
+    };
+    for (const TReadStep& step : steps)
+        EXPECT_EQ(step.Call(*Host), step.lExpected) << step.szWhat;
+}
+
+TEST_F(SqliteHostRead, RecordsAreZeroFilledAndNamesStayInTheirField)
+{
+    const std::string strLong(300, 'n');
+    const int32_t lSubGroupId = Host->CoCreateGroupAddress(1, 4, 0, 0, strLong, false, false);
+    ASSERT_GT(lSubGroupId, 0);
+    DAL_MAINGROUP main;
+    std::memset(&main, 0xAB, sizeof(main));
+    ASSERT_EQ(Host->DalGetMaingroupData(3, 10, -1, &main), 0);
+    const DAL_MAINGROUP mainAsFilled = main;
+    main.MaingroupId = 0;
+    main.MaingroupNumber = 0;
+    std::memset(main.Name, 0, sizeof(main.Name));
+    const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&main),
+                                     reinterpret_cast<const uint8_t*>(&main) + sizeof(main));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(sizeof(main), 0)) << "every byte besides the fields is zero";
+    EXPECT_EQ(EtsRecordText(mainAsFilled.Name), "Lighting");
+
+    DAL_SUBGROUP sub;
+    ASSERT_EQ(Host->DalGetSubgroupData(3, lSubGroupId, -1, &sub), 0);
+    EXPECT_EQ(EtsRecordText(sub.Name), std::string(sizeof(sub.Name) - 1, 'n'));
+    EXPECT_EQ(sub.Name[sizeof(sub.Name) - 1], '\0');
+}
+
+TEST_F(SqliteHostRead, ADatabaseFailureIsAFailureCodeWithItsReason)
+{
+    {
+        TSqliteDatabase other(strDbPath, TSqliteDatabase::TOpenMode::ReadWrite);
+        other.Exec("DROP TABLE sub_group_links", "dropping a table behind the host's back");
+    }
+    DAL_SUB_TO_OBJECT link;
+    std::memset(&link, 0x5A, sizeof(link));
+    EXPECT_EQ(Host->DalGetSubgroupToObjectData(1, -1, -1, 20001, &link), 1);
+    EXPECT_EQ(uint16_t{link.LinkFlag}, 0x5A5A) << "the record stays untouched";
+    EXPECT_NE(Host->LastError().find("DalGetSubgroupToObjectData"), std::string::npos) << Host->LastError();
+    EXPECT_NE(Host->LastError().find("no such table"), std::string::npos) << Host->LastError();
+    EXPECT_EQ(Host->DalGetSubgroupToObjectData(2, -1, -1, 20001, &link), 1) << "no half-started enumeration";
 }
