@@ -82,6 +82,18 @@ TGroupIdFloors GroupIdFloors(const TJsonElement& root)
     return TGroupIdFloors{HighestId(mains), HighestId(middles), HighestId(subs)};
 }
 
+// The optional name and id of a group element, read (and checked) before
+// the database step that uses them.
+struct TGroupFields {
+    std::string strName;
+    std::optional<int32_t> Id;
+};
+
+TGroupFields GroupFields(const TJsonElement& group)
+{
+    return TGroupFields{group.Text("name", ""), group.OptionalId("id")};
+}
+
 } // namespace
 
 TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
@@ -150,23 +162,26 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
     for (const TJsonElement& main : root.Items("groups")) {
         main.ExpectObject({"number", "name", "id", "middles"});
         const int lMain = static_cast<int>(main.Integer("number", 0, 15));
+        const TGroupFields mainFields = GroupFields(main);
         const int32_t lMainId = AtElement(main, [&] {
-            return store.AddMainGroup(lProjectId, lMain, main.Text("name", ""), main.OptionalId("id"));
+            return store.AddMainGroup(lProjectId, lMain, mainFields.strName, mainFields.Id);
         });
         for (const TJsonElement& middle : main.Items("middles")) {
             middle.ExpectObject({"number", "name", "id", "subs"});
             const int lMiddle = static_cast<int>(middle.Integer("number", 0, 7));
+            const TGroupFields middleFields = GroupFields(middle);
             const int32_t lMiddleId = AtElement(middle, [&] {
-                return store.AddMiddleGroup(lMainId, lMiddle, middle.Text("name", ""), middle.OptionalId("id"));
+                return store.AddMiddleGroup(lMainId, lMiddle, middleFields.strName, middleFields.Id);
             });
             for (const TJsonElement& sub : middle.Items("subs")) {
                 sub.ExpectObject({"number", "name", "id"});
-                const int lSub = static_cast<int>(sub.Integer("number", 0, 255));
+                const TGroupAddressText address{TGroupAddressText::TLevel::Sub, lMain, lMiddle,
+                                                static_cast<int>(sub.Integer("number", 0, 255))};
+                const TGroupFields subFields = GroupFields(sub);
                 AtElement(sub, [&] {
-                    TGroupAddressText address{TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub};
-                    if (store.FindSubGroup(lMiddleId, lSub))
+                    if (store.FindSubGroup(lMiddleId, address.lSub))
                         throw THostError("group address " + address.ToString() + " exists already");
-                    return store.AddSubGroup(lMiddleId, lSub, sub.Text("name", ""), sub.OptionalId("id"));
+                    return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id);
                 });
             }
         }
@@ -181,9 +196,8 @@ void TProjectImporter::ImportGroupAddresses(const TJsonElement& root, TGroupStor
         const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
         if (!address)
             entry.Member("address").Fail("\"" + strAddress + "\" is not a group address (main/middle/sub or main/sub)");
-        AtElement(entry, [&] {
-            return store.AddGroupAddress(lProjectId, *address, entry.Text("name", ""), entry.OptionalId("id"));
-        });
+        const TGroupFields fields = GroupFields(entry);
+        AtElement(entry, [&] { return store.AddGroupAddress(lProjectId, *address, fields.strName, fields.Id); });
     }
 }
 

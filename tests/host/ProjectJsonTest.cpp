@@ -1,0 +1,148 @@
+// Import and export of the JSON project description.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostError.h"
+#include "HostFixture.h"
+#include "ProjectJson.h"
+
+namespace {
+
+// A description of project 1 with the given sections after the project.
+std::string Project1With(const std::string& strSections)
+{
+    return R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House"})" +
+           (strSections.empty() ? std::string() : ", " + strSections) + "}";
+}
+
+} // namespace
+
+class ProjectJson : public THostFixture {};
+
+TEST_F(ProjectJson, ExportThenImportGivesTheSameDatabaseAndText)
+{
+    const std::string strExported = ExportProjectJson(*Host, 1);
+    TSqliteHost copy(Dir.File("copy.db"), TSqliteHost::TOpenMode::Create);
+    ImportProjectJson(copy, strExported);
+    EXPECT_EQ(DumpDatabase(copy), DumpDatabase(*Host));
+    EXPECT_EQ(ExportProjectJson(copy, 1), strExported);
+}
+
+TEST_F(ProjectJson, ExportWritesNestedGroupsByNumberAndEveryMember)
+{
+    const std::string strExported = ExportProjectJson(*Host, 1);
+    // Main groups by number: 1, 2 (made for a flat address), 3; in main 1 the
+    // middles 0 and 2, the flat two-level address 1/9 landing in middle 0.
+    const std::vector<std::string> inOrder = {
+        R"("number": 1,)", R"("name": "Lighting")", R"("name": "Ground")", R"("name": "All off")",
+        R"("name": "Corridor")", R"("name": "Upstairs")", R"("name": "Hall")", R"("name": "Bath")",
+        R"("name": "Shutter up")", R"("name": "Heating")", R"("name": "Setpoint")", R"("parameters")",
+        R"("commObjects")", R"("devices")", R"("subgroup": 1205,)", R"("subgroup": 1009,)", R"("name": "Sensor")"};
+    size_t dwPos = 0;
+    for (const std::string& strPart : inOrder) {
+        const size_t dwFound = strExported.find(strPart, dwPos);
+        ASSERT_NE(dwFound, std::string::npos) << strPart << " after position " << dwPos << " in\n" << strExported;
+        dwPos = dwFound;
+    }
+    EXPECT_EQ(strExported.find("groupAddresses"), std::string::npos);
+    EXPECT_NE(strExported.find(R"("text": "abc")"), std::string::npos);
+    EXPECT_THROW(ExportProjectJson(*Host, 9), THostError);
+}
+
+TEST_F(ProjectJson, FlatAddressesAndMissingIdsFitAroundTheGivenOnes)
+{
+    ImportProjectJson(*Host, Project1With(R"("groups": [{"number": 7, "middles": [{"number": 1, "subs": [{"number": 3}]}]}],
+        "groupAddresses": [{"address": "7/1/4", "name": "given", "id": 9000}, {"address": "7/300", "name": "two-level"}])"));
+    const std::string strExported = ExportProjectJson(*Host, 1);
+    for (const char* szPart : {R"("number": 3,
+              "name": "",
+              "id": 9001)", R"("number": 4,
+              "name": "given",
+              "id": 9000)", R"("number": 44,
+              "name": "two-level",
+              "id": 9002)"})
+        EXPECT_NE(strExported.find(szPart), std::string::npos) << szPart << "\n" << strExported;
+}
+
+TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
+{
+    struct TCase {
+        std::string strJson;
+        std::string strError;
+    };
+    const std::string strValidTail = R"("groupAddresses": [{"address": "9/0/1", "id": 9001}])";
+    const std::vector<TCase> cases = {
+        {"{\"format\": \"varnok-project\", ", "malformed JSON: "},
+        {"[1, 2]", "document: expected an object, found array"},
+        {R"({"format": "other", "version": 1, "project": {"id": 1, "name": "Test House"}})", "format: expected \"varnok-project\""},
+        {R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Test House"}})", "version: 2 is out of range 1..1"},
+        {R"({"format": "varnok-project", "version": 1})", "document: missing member \"project\""},
+        {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Other name"}})", "project.name: project 1 exists with the name \"Test House\""},
+        {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House", "id": 2}})", "malformed JSON: member \"id\" given twice in one object"},
+        {Project1With(strValidTail + R"(, "devics": [])"), "document: unknown member \"devics\""},
+        {Project1With(R"("groups": [{"number": "1"}])"), "groups[0].number: expected an integer, found string"},
+        {Project1With(R"("groups": [{"number": 16}])"), "groups[0].number: 16 is out of range 0..15"},
+        {Project1With(R"("groups": [{"number": 9, "middles": [{"number": 8}]}])"), "groups[0].middles[0].number: 8 is out of range 0..7"},
+        {Project1With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [{"number": 256}]}]}])"), "groups[0].middles[0].subs[0].number: 256 is out of range 0..255"},
+        {Project1With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [{"number": 1.5}]}]}])"), "groups[0].middles[0].subs[0].number: expected an integer, found number"},
+        {Project1With(R"("groups": [{"number": 9, "id": 0}])"), "groups[0].id: 0 is out of range 1..2147483647"},
+        {Project1With(R"("groups": [{"number": 9, "id": 2147483648}])"), "groups[0].id: 2147483648 is out of range 1..2147483647"},
+        {Project1With(R"("groups": [{"number": 9, "id": 10}])"), "groups[0]: duplicate main group id 10"},
+        {Project1With(R"("groups": [{"number": 1}])"), "groups[0]: main group 1 exists already"},
+        {Project1With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [{"number": 1}, {"number": 1}]}]}])"), "groups[0].middles[0].subs[1]: group address 9/0/1 exists already"},
+        {Project1With(R"("groupAddresses": [{"address": "1/2/5"}])"), "groupAddresses[0]: group address 1/2/5 exists already"},
+        {Project1With(R"("groupAddresses": [{"address": "1/517"}])"), "groupAddresses[0]: group address 1/2/5 exists already"},
+        {Project1With(R"("groupAddresses": [{"address": "1/2/256"}])"), "groupAddresses[0].address: \"1/2/256\" is not a group address"},
+        {Project1With(R"("groupAddresses": [{"address": "9/0/1", "id": 3007}])"), "groupAddresses[0]: duplicate sub group id 3007"},
+        {Project1With(R"("parameters": [{"id": 2, "number": 1, "commObjectKey": 5}])"), "parameters[0].id: duplicate parameter id 2"},
+        {Project1With(R"("parameters": [{"id": 3, "number": 40000, "commObjectKey": 5}])"), "parameters[0].number: 40000 is out of range -32768..32767"},
+        {Project1With(R"("parameters": [{"id": 3, "number": 1}])"), "parameters[0]: missing member \"commObjectKey\""},
+        {Project1With(R"("commObjects": [{"id": 3000, "key": 999, "parameterValue": 0, "number": 0}])"), "commObjects[0].key: no parameter with commObjectKey 999"},
+        {Project1With(R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 256}])"), "commObjects[0].number: 256 is out of range 0..255"},
+        {Project1With(R"("devices": [{"id": 3, "name": "A"}, {"id": 3, "name": "B"}])"), "devices[1].id: duplicate device id 3"},
+        {Project1With(R"("devices": [{"id": 3, "parameters": [{"id": 10001, "parameter": 1}]}])"), "devices[0].parameters[0].id: duplicate device parameter id 10001"},
+        {Project1With(R"("devices": [{"id": 3, "parameters": [{"id": 10003, "parameter": 7}]}])"), "devices[0].parameters[0]: no parameter 7"},
+        {Project1With(R"("devices": [{"id": 3, "parameters": [{"id": 10003, "parameter": 1, "text": 5}]}])"), "devices[0].parameters[0].text: expected a text, found number"},
+        {Project1With(R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1234, "number": 0}]}])"), "devices[0].objects[0]: no communication object 1234"},
+        {Project1With(R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0, "flag": 65536}]}])"), "devices[0].objects[0].flag: 65536 is out of range 0..65535"},
+        {Project1With(R"("devices": [{"id": 3}, {"id": 4}, {"id": 5, "objects": [{"id": 20003, "commObject": 1000, "number": 0, "links": [{"subgroup": 1201}, {"subgroup": 4711}]}]}])"), "devices[2].objects[0].links[1]: no sub group 4711"},
+        {Project1With(R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0, "links": [{"address": "1/0/3"}]}]}])"), "devices[0].objects[0].links[0]: no group address 1/0/3"},
+        {Project1With(R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0, "links": [{"subgroup": 1201, "address": "1/2/1"}]}]}])"), "devices[0].objects[0].links[0]: a link names its sub group by \"subgroup\" or by \"address\", one of them"},
+        {Project1With(R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0, "links": [{"subgroup": 1201}, {"address": "1/2/1"}]}]}])"), "devices[0].objects[0].links[1]: sub group 1201 is linked twice"},
+    };
+    const std::string strBefore = DumpDatabase(*Host);
+    for (const TCase& c : cases) {
+        try {
+            ImportProjectJson(*Host, c.strJson);
+            ADD_FAILURE() << "accepted: " << c.strJson;
+        } catch (const THostError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, c.strError.size()), c.strError) << c.strJson;
+        }
+    }
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
+
+TEST_F(ProjectJson, ProjectsStayApart)
+{
+    // A second project may not take over the first one's references or keys.
+    const std::string strHeader = R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Barn"}, )";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"("parameters": [{"id": 3, "number": 1, "commObjectKey": 100}]})", "parameters[0].commObjectKey: key 100 belongs to project 1"},
+        {R"("devices": [{"id": 3, "parameters": [{"id": 10003, "parameter": 1}]}]})", "devices[0].parameters[0]: no parameter 1"},
+        {R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0}]}]})", "devices[0].objects[0]: no communication object 1000"},
+    };
+    const std::string strBefore = DumpDatabase(*Host);
+    for (const auto& [strBody, strError] : cases) {
+        try {
+            ImportProjectJson(*Host, strHeader + strBody);
+            ADD_FAILURE() << "accepted: " << strBody;
+        } catch (const THostError& error) {
+            EXPECT_EQ(std::string(error.what()), strError);
+        }
+    }
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
+    ImportProjectJson(*Host, strHeader + R"("groupAddresses": [{"address": "1/2/5", "name": "same address, other project"}]})");
+    EXPECT_EQ(Host->Projects().size(), 2u);
+}
