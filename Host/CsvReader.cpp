@@ -45,6 +45,7 @@ bool TCsvReader::Next(TCsvRecord& record)
 char TCsvReader::DetectSeparator(const std::string& strText)
 {
     size_t dwSemicolons = 0, dwCommas = 0;
+    char cFirst = ';';
     bool bQuoted = false, bContent = false;
     for (char c : strText) {
         if (!bQuoted && (c == '\n' || c == '\r')) {
@@ -55,10 +56,11 @@ char TCsvReader::DetectSeparator(const std::string& strText)
         bContent = true;
         if (c == '"')
             bQuoted = !bQuoted;
-        else if (!bQuoted && c == ';')
-            ++dwSemicolons;
-        else if (!bQuoted && c == ',')
-            ++dwCommas;
+        else if (!bQuoted && (c == ';' || c == ',')) {
+            if (dwSemicolons + dwCommas == 0)
+                cFirst = c;
+            ++(c == ';' ? dwSemicolons : dwCommas);
+        }
     }
-    return dwCommas > dwSemicolons ? ',' : ';';
+    return dwCommas == dwSemicolons ? cFirst : dwCommas > dwSemicolons ? ',' : ';';
 }

@@ -24,8 +24,8 @@ public:
     // "line N: unterminated quote" for a quote that is never closed.
     bool Next(TCsvRecord& record);
 
-    // ';' or ',': whichever the first line holds more often outside quotes;
-    // ';' on a tie.
+    // ';' or ',': whichever the first non-blank line holds more often outside
+    // quotes; on a tie the one that comes first (';' when there is neither).
     static char DetectSeparator(const std::string& strText);
 
 private:

@@ -3,8 +3,9 @@
 //
 // Each line holds a group address and a name. Accepted:
 //  - separator ';' or ',' (the one found more often outside quotes in the
-//    first line; ';' on a tie), fields optionally in double quotes ("" for a
-//    quote inside, separators and line breaks allowed inside quotes);
+//    first line; on a tie the one found first), fields optionally in double
+//    quotes ("" for a quote inside, separators and line breaks allowed
+//    inside quotes);
 //  - the address in three-level (1/2/5) or two-level (1/517) form; the name
 //    is the last non-empty field before the address, else the first one
 //    after it (so "address;name", "name;address" and the three-column layout

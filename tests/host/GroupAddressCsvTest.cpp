@@ -1,0 +1,119 @@
+// Import of group address lists from CSV text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GroupAddressCsv.h"
+#include "HostError.h"
+#include "HostFixture.h"
+#include "ProjectJson.h"
+
+namespace {
+
+// Every group of project 7 as "main/middle/sub name" lines ("main/-/-" and
+// "main/middle/-" for the main and middle groups), in the host's order.
+std::vector<std::string> GroupLines(TSqliteHost& host)
+{
+    std::vector<std::string> lines;
+    DAL_MAINGROUP main;
+    for (int32_t r = host.DalGetMaingroupData(1, -1, 7, &main); r == 0; r = host.DalGetMaingroupData(2, -1, 7, &main))
+        lines.push_back(std::to_string(int32_t{main.MaingroupNumber}) + "/-/- " + EtsRecordText(main.Name) + "#" +
+                        std::to_string(int32_t{main.MaingroupId}));
+    std::vector<std::string> all;
+    for (const std::string& strMain : lines) {
+        all.push_back(strMain.substr(0, strMain.find('#')));
+        const int32_t lMainId = std::stoi(strMain.substr(strMain.find('#') + 1));
+        const std::string strMainNumber = strMain.substr(0, strMain.find('/'));
+        std::vector<std::pair<int32_t, std::string>> middles;
+        DAL_MIDDLEGROUP middle;
+        for (int32_t r = host.DalGetMiddlegroupData(1, -1, lMainId, &middle); r == 0;
+             r = host.DalGetMiddlegroupData(2, -1, lMainId, &middle))
+            middles.emplace_back(int32_t{middle.MiddlegroupId}, strMainNumber + "/" +
+                                     std::to_string(int32_t{middle.MiddlegroupNumber}));
+        for (const auto& [lMiddleId, strMiddle] : middles) {
+            DAL_MIDDLEGROUP named;
+            host.DalGetMiddlegroupData(3, lMiddleId, -1, &named);
+            all.push_back(strMiddle + "/- " + EtsRecordText(named.Name));
+            DAL_SUBGROUP sub;
+            for (int32_t r = host.DalGetSubgroupData(1, -1, lMiddleId, &sub); r == 0;
+                 r = host.DalGetSubgroupData(2, -1, lMiddleId, &sub))
+                all.push_back(strMiddle + "/" + std::to_string(int32_t{sub.SubgroupNumber}) + " " +
+                              EtsRecordText(sub.Name));
+        }
+    }
+    return all;
+}
+
+class GroupAddressCsv : public ::testing::Test {
+protected:
+    void SetUp() override { Open("csv.db"); }
+    // A fresh database with the empty project 7.
+    void Open(const std::string& strName)
+    {
+        Host = std::make_unique<TSqliteHost>(Dir.File(strName), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(*Host, R"({"format": "varnok-project", "version": 1, "project": {"id": 7, "name": "CSV"}})");
+    }
+    TTempDir Dir;
+    std::unique_ptr<TSqliteHost> Host;
+};
+
+} // namespace
+
+TEST_F(GroupAddressCsv, AcceptsTheCommonLayouts)
+{
+    struct TCase {
+        const char* szWhat;
+        std::string strCsv;
+        size_t dwImported;
+        std::vector<std::string> Groups;
+    };
+    const std::vector<TCase> cases = {
+        {"address;name with header", "Address;Name\n1/2/3;Hall light\n1/2/4;Hall dim\n", 2,
+         {"1/-/- ", "1/2/- ", "1/2/3 Hall light", "1/2/4 Hall dim"}},
+        {"name,address, two-level, CRLF, BOM", "\xEF\xBB\xBFKitchen,1/515\r\nHall,1/1\r\n", 2,
+         {"1/-/- ", "1/2/- ", "1/2/3 Kitchen", "1/0/- ", "1/0/1 Hall"}},
+        {"quotes with separators and quotes inside", "\"1/0/1\";\"Light; \"\"main\"\"\"\n\"1/0/2\";\"two\nlines\"\n", 2,
+         {"1/-/- ", "1/0/- ", "1/0/1 Light; \"main\"", "1/0/2 two\nlines"}},
+        {"three-column layout with named main and middle groups",
+         "\"Main\";\"Middle\";\"Sub\";\"Address\";\"Central\";\"Description\"\n"
+         "\"Lighting\";\"\";\"\";\"1/-/-\";\"\";\"\"\n"
+         "\"\";\"Ground floor\";\"\";\"1/0/-\";\"\";\"\"\n"
+         "\"\";\"\";\"Hall on/off\";\"1/0/1\";\"\";\"switch\"\n"
+         "\"\";\"\";\"Hall status\";\"1/0/2\";\"\";\"\"\n"
+         "\"Blinds\";\"\";\"\";\"2/-/-\";\"\";\"\"\n",
+         2, {"1/-/- Lighting", "1/0/- Ground floor", "1/0/1 Hall on/off", "1/0/2 Hall status", "2/-/- Blinds"}},
+        {"blank lines and a comma-separated file with semicolons in names", "\n1/0/1,a;b\n\n1/0/2,c\n", 2,
+         {"1/-/- ", "1/0/- ", "1/0/1 a;b", "1/0/2 c"}},
+    };
+    for (const TCase& c : cases) {
+        Open(std::to_string(&c - cases.data()) + ".db");
+        EXPECT_EQ(ImportGroupAddressCsv(*Host, 7, c.strCsv), c.dwImported) << c.szWhat;
+        EXPECT_EQ(GroupLines(*Host), c.Groups) << c.szWhat;
+    }
+}
+
+TEST_F(GroupAddressCsv, ABadLineIsReportedAndNothingIsImported)
+{
+    ASSERT_EQ(ImportGroupAddressCsv(*Host, 7, "3/3/3;existing\n"), 1u);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1/0/1;a\nnot an address;b\n", "line 2: no group address"},
+        {"1/0/1;a\n1/0/2;b\n1/0/1;again\n", "line 3: group address 1/0/1 exists already"},
+        {"1/0/1;a\n3/3/3;b\n", "line 2: group address 3/3/3 exists already"},
+        {"1/0/1;a\n16/0/1;b\n", "line 2: no group address"},
+        {"1/-/-;Main\n1/0/1;a\n1/-/-;Again\n", "line 3: group 1/-/- is named on line 1 already"},
+        {"1/0/1;\"open quote\n", "line 1: unterminated quote"},
+        {"1/0/1;K\xFC" "che\n", "line 1: the text is not UTF-8"},
+    };
+    for (const auto& [strCsv, strError] : cases) {
+        const std::string strBefore = DumpDatabase(*Host);
+        try {
+            ImportGroupAddressCsv(*Host, 7, strCsv);
+            ADD_FAILURE() << "accepted: " << strCsv;
+        } catch (const THostError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, strError.size()), strError) << strCsv;
+        }
+        EXPECT_EQ(DumpDatabase(*Host), strBefore) << strCsv;
+    }
+    EXPECT_THROW(ImportGroupAddressCsv(*Host, 8, "1/0/1;a\n"), THostError) << "unknown project";
+}
