@@ -94,7 +94,8 @@ TEST_F(SqliteHostChange, EtsInfoNamesTheDatabaseFolderAndASafeProjectName)
     const std::string strFolder = std::filesystem::absolute(Dir.Path()).string() + "/";
     EXPECT_EQ(std::string(info.szPath), strFolder);
     EXPECT_EQ(std::string(info.szName), "Test House");
-    EXPECT_NE(info.szVersion, nullptr);
+    const char* szVersion = info.szVersion;
+    EXPECT_NE(szVersion, nullptr);
     const char* szFirstName = info.szName;
 
     ImportProjectJson(*Host, R"({"format": "varnok-project", "version": 1,
