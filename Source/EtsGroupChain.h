@@ -81,6 +81,14 @@ TNode* EtsChainFind(TNode* pHead, TPredicate matches)
     return nullptr;
 }
 
+// The first node of the chain whose group number key(node) equals lNumber
+// (a 16-bit number sign-extended by the caller's conversion); null if none.
+template <class TNode, class TKey>
+TNode* EtsChainFindNumber(TNode* pHead, int32_t lNumber, TKey key)
+{
+    return EtsChainFind(pHead, [lNumber, &key](const TNode& node) { return key(node) == lNumber; });
+}
+
 // The first group address value other than 0xFFFF that a node of the chain
 // gives for lSubGroupId (node.GetGrpAddr(id)), in chain order; 0xFFFF if none.
 template <class TNode>

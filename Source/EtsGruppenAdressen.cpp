@@ -101,8 +101,7 @@ TEtsSubGroup* TEtsGruppenAdressen::GetSubGroupNext(TEtsMiddleGroup* pGroup)
 
 TEtsMainGroup* TEtsGruppenAdressen::GetMainGrpInfo(int16_t wMainGroupNr) const
 {
-    const int32_t lNumber = wMainGroupNr;
-    return EtsChainFind(pMainGroup, [lNumber](const TEtsMainGroup& mainGroup) { return MainGroupNumber(mainGroup) == lNumber; });
+    return EtsChainFindNumber(pMainGroup, wMainGroupNr, MainGroupNumber);
 }
 
 uint16_t TEtsGruppenAdressen::GetGrpAddr(int32_t lSubGroupId) const
@@ -183,7 +182,8 @@ bool TEtsGruppenAdressen::LoadAllMainGroups(int32_t lLoadDeviceId)
         if (lResult != ETS_DAL_NO_MORE)
             EtsRaisePlain("TEtsGruppenAdressenA::LoadAllMainGroups()");
         if (!RebuildMainIndex())
-            EtsRaisePlain("TEtsGruppenAdressenA::LoadAllMainGroups::Einlesen(): dwMainGroupAnzahl > MAX_MAIN_GROUP_ANZAHL!");
+            EtsRaisePlain(
+                "TEtsGruppenAdressenA::LoadAllMainGroups::Einlesen(): dwMainGroupAnzahl > MAX_MAIN_GROUP_ANZAHL!");
         return true;
     });
 }
@@ -214,7 +214,8 @@ bool TEtsGruppenAdressen::LoadSubGroups(int32_t lMiddleGroupId)
 {
     return EtsCatchLoadFailure([this, lMiddleGroupId] {
         for (TEtsMainGroup* pMain = GetMainGroupFirst(); pMain; pMain = GetMainGroupNext())
-            for (TEtsMiddleGroup* pMiddle = pMain->GetMiddleGroupFirst(); pMiddle; pMiddle = pMain->GetMiddleGroupNext())
+            for (TEtsMiddleGroup* pMiddle = pMain->GetMiddleGroupFirst(); pMiddle;
+                 pMiddle = pMain->GetMiddleGroupNext())
                 if (pMiddle->DalMiddleGroup.MiddlegroupId == lMiddleGroupId) {
                     pMiddle->LoadSubGroups();
                     return true;

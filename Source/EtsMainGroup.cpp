@@ -75,9 +75,7 @@ uint16_t TEtsMainGroup::GetGrpAddr(int32_t lSubGroupId) const
 
 TEtsMiddleGroup* TEtsMainGroup::GetMiddleGrpInfo(int16_t wMiddleGroupNr) const
 {
-    const int32_t lNumber = wMiddleGroupNr;
-    return EtsChainFind(pMiddleGroup,
-                        [lNumber](const TEtsMiddleGroup& middleGroup) { return MiddleGroupNumber(middleGroup) == lNumber; });
+    return EtsChainFindNumber(pMiddleGroup, wMiddleGroupNr, MiddleGroupNumber);
 }
 
 void TEtsMainGroup::SortMiddleGroup()

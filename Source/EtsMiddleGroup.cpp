@@ -79,8 +79,7 @@ uint16_t TEtsMiddleGroup::GetGrpAddr(int32_t lSubGroupId) const
 
 TEtsSubGroup* TEtsMiddleGroup::GetSubGrpInfo(int16_t wSubGroupNr) const
 {
-    const int32_t lNumber = wSubGroupNr;
-    return EtsChainFind(pSubGroup, [lNumber](const TEtsSubGroup& subGroup) { return SubGroupNumber(subGroup) == lNumber; });
+    return EtsChainFindNumber(pSubGroup, wSubGroupNr, SubGroupNumber);
 }
 
 void TEtsMiddleGroup::SortSubGroup()

@@ -286,7 +286,8 @@ TEST(TreeLoad, LazyLoadsAddOnlyWhatIsMissing)
 
     host.ClearCalls();
     pMain->LoadMiddleGroups();
-    EXPECT_EQ(host.Trace(), (Lines{"DalGetMiddlegroupData(1, -1, 101) -> 0", "DalGetMiddlegroupData(2, -1, 101) -> 4"}));
+    EXPECT_EQ(host.Trace(),
+              (Lines{"DalGetMiddlegroupData(1, -1, 101) -> 0", "DalGetMiddlegroupData(2, -1, 101) -> 4"}));
     TEtsMiddleGroup* pMiddle = pMain->GetMiddleGrpInfo(2);
     ASSERT_NE(pMiddle, nullptr);
     EXPECT_EQ(pMiddle->pSubGroup, nullptr); // the sub groups are not read
@@ -333,7 +334,8 @@ TEST(TreeLoad, DriversWalkTheIndexAndLoadTheLevelsBelow)
     EXPECT_FALSE(root.LoadMiddleGroups(999));
     host.ClearCalls();
     EXPECT_TRUE(root.LoadMiddleGroups(102));
-    EXPECT_EQ(host.Trace(), (Lines{"DalGetMiddlegroupData(1, -1, 102) -> 0", "DalGetMiddlegroupData(2, -1, 102) -> 4"}));
+    EXPECT_EQ(host.Trace(),
+              (Lines{"DalGetMiddlegroupData(1, -1, 102) -> 0", "DalGetMiddlegroupData(2, -1, 102) -> 4"}));
     host.ClearCalls();
     EXPECT_TRUE(root.LoadSubGroups(21));
     EXPECT_EQ(host.Trace(), (Lines{"DalGetSubgroupData(1, -1, 21) -> 0", "DalGetSubgroupData(2, -1, 21) -> 4"}));

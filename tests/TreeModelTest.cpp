@@ -172,6 +172,9 @@ TEST(TreeModel, CursorsStartBeforeTheFirstSlotAndAreNotClampedPastTheEnd)
     EXPECT_EQ(root.GetMainGroupNext(), nullptr);
     EXPECT_EQ(root.lMainGroupIndex, 3);
     EXPECT_EQ(int32_t{root.GetMainGroupFirst()->DalMainGroup.MaingroupNumber}, 1);
+    root.GetMainGroupNext();
+    root.Einlesen(DEVICE); // a full reload sets the cursor back before slot 0
+    EXPECT_EQ(int32_t{root.GetMainGroupNext()->DalMainGroup.MaingroupNumber}, 1);
 }
 
 TEST(TreeModel, NestedIterationUsesOneCursorPerNode)
