@@ -1,0 +1,36 @@
+#include "BoxPrinter.h"
+
+#include <sstream>
+
+#include "Win32.h"
+
+TBoxPrinter::TBoxPrinter(std::FILE* pOut) : pOut(pOut)
+{
+    auto show = [this](const char* szText, const char* szCaption, int) { return Show(szText, szCaption); };
+    PreviousApplicationHook = SetApplicationMessageBoxHook(show);
+    PreviousSystemHook = SetSystemMessageBoxHook(show);
+}
+
+TBoxPrinter::~TBoxPrinter()
+{
+    SetSystemMessageBoxHook(PreviousSystemHook);
+    SetApplicationMessageBoxHook(PreviousApplicationHook);
+}
+
+std::string TBoxPrinter::Format(const char* szText, const char* szCaption)
+{
+    std::ostringstream out;
+    out << "varnok: message \"" << (szCaption ? szCaption : "") << "\":\n";
+    std::istringstream lines(szText ? szText : "");
+    for (std::string strLine; std::getline(lines, strLine);)
+        out << "  " << strLine << "\n";
+    return out.str();
+}
+
+int TBoxPrinter::Show(const char* szText, const char* szCaption)
+{
+    ++iCount;
+    std::fputs(Format(szText, szCaption).c_str(), pOut);
+    std::fflush(pOut);
+    return IDOK;
+}

@@ -1,0 +1,39 @@
+// TBoxPrinter: shows the library's message boxes as terminal messages.
+//
+// While an object lives, the application's message box (error boxes of the
+// device classes, "Load MainGroups") and the system message box of the log
+// functions print their caption and text on standard error and answer OK
+// (IDOK, 1). The destructor puts the previous hooks back. Count() tells how
+// many boxes were shown, so a command can tell the user that the library
+// reported a problem even where it went on.
+#ifndef VARNOK_TOOL_BOXPRINTER_H
+#define VARNOK_TOOL_BOXPRINTER_H
+
+#include <cstdio>
+#include <string>
+
+#include "Vcl.h"
+
+class TBoxPrinter {
+public:
+    explicit TBoxPrinter(std::FILE* pOut = stderr);
+    ~TBoxPrinter();
+    TBoxPrinter(const TBoxPrinter&) = delete;
+    TBoxPrinter& operator=(const TBoxPrinter&) = delete;
+
+    int Count() const { return iCount; }
+
+    // The terminal form of one box: "varnok: message "CAPTION":" and the
+    // text's lines, each indented by two blanks.
+    static std::string Format(const char* szText, const char* szCaption);
+
+private:
+    int Show(const char* szText, const char* szCaption);
+
+    std::FILE* pOut;
+    int iCount = 0;
+    MessageBoxHook PreviousApplicationHook;
+    MessageBoxHook PreviousSystemHook;
+};
+
+#endif

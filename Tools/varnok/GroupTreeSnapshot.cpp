@@ -1,0 +1,92 @@
+#include "GroupTreeSnapshot.h"
+
+#include "DalRecords.h"
+#include "EtsGruppenAdressen.h"
+#include "EtsMainGroup.h"
+#include "EtsMiddleGroup.h"
+#include "EtsSubGroup.h"
+#include "ToolError.h"
+
+namespace {
+
+TSubGroupEntry CopySubGroup(const TEtsSubGroup& sub)
+{
+    return {int32_t{sub.DalSubGroup.SubgroupId}, int32_t{sub.DalSubGroup.SubgroupNumber}, uint16_t{sub.wGrpAddr},
+            EtsRecordText(sub.DalSubGroup.Name)};
+}
+
+TMiddleGroupEntry CopyMiddleGroup(TEtsGruppenAdressen& root, TEtsMiddleGroup* pMiddle)
+{
+    TMiddleGroupEntry entry{int32_t{pMiddle->DalMiddleGroup.MiddlegroupId},
+                            int32_t{pMiddle->DalMiddleGroup.MiddlegroupNumber},
+                            EtsRecordText(pMiddle->DalMiddleGroup.Name), {}};
+    for (TEtsSubGroup* pSub = root.GetSubGroupFirst(pMiddle); pSub; pSub = root.GetSubGroupNext(pMiddle))
+        entry.SubGroups.push_back(CopySubGroup(*pSub));
+    return entry;
+}
+
+TMainGroupEntry CopyMainGroup(TEtsGruppenAdressen& root, TEtsMainGroup* pMain)
+{
+    TMainGroupEntry entry{int32_t{pMain->DalMainGroup.MaingroupId}, int32_t{pMain->DalMainGroup.MaingroupNumber},
+                          EtsRecordText(pMain->DalMainGroup.Name), {}};
+    for (TEtsMiddleGroup* pMiddle = root.GetMiddleGroupFirst(pMain); pMiddle;
+         pMiddle = root.GetMiddleGroupNext(pMain))
+        entry.MiddleGroups.push_back(CopyMiddleGroup(root, pMiddle));
+    return entry;
+}
+
+void LoadLevelByLevel(TEtsGruppenAdressen& root, int32_t lDeviceId)
+{
+    if (!root.LoadAllMainGroups(lDeviceId))
+        throw TToolError("the main groups could not be loaded");
+    // Without main groups there is nothing below to load (and the driver
+    // would answer false).
+    if (root.GetMainGroupFirst() != nullptr && !root.LoadMidSubGroups())
+        throw TToolError("the middle and sub groups could not be loaded");
+}
+
+} // namespace
+
+TGroupTreeSnapshot TGroupTreeSnapshot::Load(TEts2Cdi& host, int32_t lDeviceId, TLoad load)
+{
+    TEtsGruppenAdressen root(&host, lDeviceId);
+    if (load == TLoad::Full)
+        root.LoadAll(lDeviceId);
+    else
+        LoadLevelByLevel(root, lDeviceId);
+
+    TGroupTreeSnapshot snapshot;
+    snapshot.lProjectId = root.lProjectId;
+    for (TEtsMainGroup* pMain = root.GetMainGroupFirst(); pMain; pMain = root.GetMainGroupNext())
+        snapshot.MainGroups.push_back(CopyMainGroup(root, pMain));
+    return snapshot;
+}
+
+void TGroupTreeSnapshot::ForEachSubGroup(const std::function<void(const TSubGroupEntry&)>& visit) const
+{
+    for (const TMainGroupEntry& main : MainGroups)
+        for (const TMiddleGroupEntry& middle : main.MiddleGroups)
+            for (const TSubGroupEntry& sub : middle.SubGroups)
+                visit(sub);
+}
+
+size_t TGroupTreeSnapshot::SubGroupCount() const
+{
+    size_t dwCount = 0;
+    ForEachSubGroup([&](const TSubGroupEntry&) { ++dwCount; });
+    return dwCount;
+}
+
+std::map<int32_t, uint16_t> TGroupTreeSnapshot::GrpAddrMap() const
+{
+    std::map<int32_t, uint16_t> map;
+    ForEachSubGroup([&](const TSubGroupEntry& sub) { map.emplace(sub.lId, sub.wGrpAddr); });
+    return map;
+}
+
+std::map<uint16_t, std::string> TGroupTreeSnapshot::NamesByValue() const
+{
+    std::map<uint16_t, std::string> names;
+    ForEachSubGroup([&](const TSubGroupEntry& sub) { names.emplace(sub.wGrpAddr, sub.strName); });
+    return names;
+}

@@ -1,0 +1,15 @@
+// JsonText: a JSON document as text for the terminal or a file.
+//
+// Indented by two blanks. Names from the database are 8-bit texts of the
+// host's code page and need not be valid UTF-8: invalid bytes become U+FFFD
+// instead of aborting the output.
+#ifndef VARNOK_TOOL_JSONTEXT_H
+#define VARNOK_TOOL_JSONTEXT_H
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+std::string JsonText(const nlohmann::ordered_json& document);
+
+#endif

@@ -1,0 +1,190 @@
+#include "ParamsCommand.h"
+
+#include <iostream>
+#include <limits>
+#include <list>
+
+#include <nlohmann/json.hpp>
+
+#include "DalRecords.h"
+#include "EtsDeviceParam.h"
+#include "JsonText.h"
+#include "ProjectSession.h"
+#include "TextTable.h"
+#include "ToolError.h"
+
+namespace {
+
+// The longest text a parameter record keeps.
+constexpr size_t MaxValueText = 1000;
+
+struct TObjectLine {
+    unsigned uNumber;
+    std::string strName;
+    int32_t lDeviceObjectId; // 0: the device has no device object for it
+};
+
+struct TParameterLine {
+    int16_t wNumber;
+    std::string strName;
+    int32_t lValue;
+    std::string strText;
+    std::vector<TObjectLine> Objects;
+};
+
+// Strict decimal: optional minus sign, digits, nothing else.
+bool ReadInteger(const std::string& strText, long long& llValue)
+{
+    size_t i = strText.size() > 0 && strText[0] == '-' ? 1 : 0;
+    if (i == strText.size() || strText.size() - i > 11)
+        return false;
+    llValue = 0;
+    for (; i < strText.size(); ++i) {
+        if (strText[i] < '0' || strText[i] > '9')
+            return false;
+        llValue = llValue * 10 + (strText[i] - '0');
+    }
+    if (strText[0] == '-')
+        llValue = -llValue;
+    return true;
+}
+
+TParameterLine Describe(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry)
+{
+    TParameterLine line{int16_t{pEntry->DalParameter.ParameterNumber}, EtsRecordText(pEntry->DalParameter.ParameterName),
+                        0, "", {}};
+    param.Get(pEntry, line.lValue);
+    param.Get(pEntry, line.strText);
+    std::list<tagDAL_OBJECT_INFO> objects;
+    if (param.GetObjects(pEntry, objects) != 0)
+        throw TToolError("the objects of parameter " + std::to_string(line.wNumber) + " could not be read");
+    for (const tagDAL_OBJECT_INFO& object : objects)
+        line.Objects.push_back({unsigned{object.DalCommObject.ObjectNumber}, EtsRecordText(object.DalCommObject.Name),
+                                int32_t{object.DalDeviceObject.DeviceObjectId}});
+    return line;
+}
+
+std::string ObjectsText(const std::vector<TObjectLine>& objects)
+{
+    std::string strText;
+    for (const TObjectLine& object : objects) {
+        if (!strText.empty())
+            strText += ", ";
+        strText += std::to_string(object.uNumber) + " " + object.strName;
+        if (object.lDeviceObjectId == 0)
+            strText += " (not on the device)";
+    }
+    return strText.empty() ? "-" : strText;
+}
+
+void WriteText(std::ostream& out, const TDeviceSummary& device, const std::vector<TParameterLine>& lines)
+{
+    out << "Device " << device.lDeviceId << "  " << device.strName << "\n";
+    TTextTable table({{"number", true}, {"name", false}, {"value", true}, {"text", false},
+                      {"objects for the value", false}});
+    for (const TParameterLine& line : lines)
+        table.AddRow({std::to_string(line.wNumber), line.strName, std::to_string(line.lValue), line.strText,
+                      ObjectsText(line.Objects)});
+    table.Write(out);
+}
+
+void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vector<TParameterLine>& lines)
+{
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    for (const TParameterLine& line : lines) {
+        nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+        for (const TObjectLine& object : line.Objects)
+            objects.push_back({{"number", object.uNumber}, {"name", object.strName},
+                               {"deviceObject", object.lDeviceObjectId == 0 ? nlohmann::ordered_json()
+                                                                            : nlohmann::ordered_json(object.lDeviceObjectId)}});
+        parameters.push_back({{"number", line.wNumber}, {"name", line.strName}, {"value", line.lValue},
+                              {"text", line.strText}, {"objects", std::move(objects)}});
+    }
+    out << JsonText({{"device", {{"id", device.lDeviceId}, {"name", device.strName}}},
+                     {"parameters", std::move(parameters)}})
+        << "\n";
+}
+
+} // namespace
+
+TParamsCommand::TParamsCommand(CLI::App& parent, std::string& strDbPath)
+    : TCommand(parent, "params", "List, read and write a device's parameters", strDbPath)
+{
+    AddDeviceOption(lDeviceId, "the device");
+    App().get_option("--device")->required();
+    App().add_flag("--json", bJson, "print JSON instead of a table");
+    App().require_subcommand(0, 1);
+
+    pGet = App().add_subcommand("get", "Show one parameter: value, text and the objects that apply");
+    pSet = App().add_subcommand("set", "Write a parameter's value (a number, or a text with --text)");
+    for (CLI::App* pSub : {pGet, pSet}) {
+        pSub->fallthrough();
+        pSub->add_option("NUMBER|NAME", strKey, "the parameter's number or name")->required();
+        pSub->add_flag("--name", bKeyIsName, "take NUMBER|NAME as a name even when it is made of digits");
+    }
+    pSet->add_option("VALUE", strValue, "the new value")->required();
+    pSet->add_flag("--text", bText, "write VALUE as the parameter's text instead of its number");
+}
+
+tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& param) const
+{
+    long long llNumber = 0;
+    tagETS_DEVICE_PARAMETER_INFO* pEntry = nullptr;
+    if (!bKeyIsName && ReadInteger(strKey, llNumber)) {
+        if (llNumber < std::numeric_limits<int16_t>::min() || llNumber > std::numeric_limits<int16_t>::max())
+            throw TToolError("parameter number " + strKey + " is out of range", TToolError::UsageError);
+        pEntry = param.Find(static_cast<int16_t>(llNumber));
+    } else {
+        pEntry = param.Find(strKey);
+    }
+    if (pEntry == nullptr)
+        throw TToolError("device " + std::to_string(param.lDeviceId) + " has no parameter '" + strKey + "'");
+    return pEntry;
+}
+
+void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry) const
+{
+    uint8_t bResult = 0;
+    if (bText) {
+        if (strValue.size() > MaxValueText)
+            throw TToolError("the text has " + std::to_string(strValue.size()) + " characters; a parameter keeps at most " +
+                                 std::to_string(MaxValueText),
+                             TToolError::UsageError);
+        bResult = param.Set(pEntry, strValue);
+    } else {
+        long long llValue = 0;
+        if (!ReadInteger(strValue, llValue) || llValue < std::numeric_limits<int32_t>::min() ||
+            llValue > std::numeric_limits<int32_t>::max())
+            throw TToolError("'" + strValue + "' is not a 32-bit number (use --text to write a text)",
+                             TToolError::UsageError);
+        bResult = param.Set(pEntry, static_cast<int32_t>(llValue));
+    }
+    if (bResult != 0)
+        throw TToolError("the database refused the value for parameter '" + strKey + "'");
+}
+
+int TParamsCommand::Run()
+{
+    const bool bWrite = pSet->parsed();
+    TProjectSession session(DbPath(), bWrite ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly);
+    const TDeviceSummary device = session.ChooseDevice(lDeviceId, std::nullopt);
+    TEtsDeviceParam param(&session.Host(), device.lDeviceId);
+    if (param.ReadDeviceParameterInfo(0) != 0)
+        throw TToolError("the parameters of device " + std::to_string(device.lDeviceId) + " could not be read");
+
+    std::vector<TParameterLine> lines;
+    if (pGet->parsed() || bWrite) {
+        tagETS_DEVICE_PARAMETER_INFO* pEntry = FindParameter(param);
+        if (bWrite)
+            SetParameter(param, pEntry);
+        lines.push_back(Describe(param, pEntry));
+    } else {
+        for (tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)
+            lines.push_back(Describe(param, pEntry));
+    }
+    if (bJson)
+        WriteJson(std::cout, device, lines);
+    else
+        WriteText(std::cout, device, lines);
+    return 0;
+}

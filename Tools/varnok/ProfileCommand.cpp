@@ -1,0 +1,131 @@
+#include "ProfileCommand.h"
+
+#include <iostream>
+#include <limits>
+
+#include "EtsProfile.h"
+#include "ProjectSession.h"
+#include "ToolError.h"
+#include "Vcl.h"
+
+namespace {
+
+// Strict decimal within [llMin, llMax]; a usage error naming the text
+// otherwise.
+long long ParseNumber(const std::string& strText, long long llMin, long long llMax, const std::string& strType)
+{
+    long long llValue = 0;
+    const bool bNegative = !strText.empty() && strText[0] == '-';
+    bool bValid = strText.size() > (bNegative ? 1u : 0u) && strText.size() <= 11;
+    for (size_t i = bNegative ? 1 : 0; bValid && i < strText.size(); ++i) {
+        bValid = strText[i] >= '0' && strText[i] <= '9';
+        llValue = llValue * 10 + (strText[i] - '0');
+    }
+    if (bNegative)
+        llValue = -llValue;
+    if (!bValid || llValue < llMin || llValue > llMax)
+        throw TToolError("'" + strText + "' is not a valid " + strType + " value", TToolError::UsageError);
+    return llValue;
+}
+
+bool ParseBool(const std::string& strText)
+{
+    if (strText == "1" || strText == "true")
+        return true;
+    if (strText == "0" || strText == "false")
+        return false;
+    throw TToolError("'" + strText + "' is not a valid bool value (1, 0, true or false)", TToolError::UsageError);
+}
+
+int ParseInt(const std::string& strText)
+{
+    return static_cast<int>(
+        ParseNumber(strText, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), "int"));
+}
+
+unsigned long ParseUnsigned(const std::string& strText)
+{
+    return static_cast<unsigned long>(ParseNumber(strText, 0, std::numeric_limits<uint32_t>::max(), "unsigned"));
+}
+
+} // namespace
+
+TProfileCommand::TProfileCommand(CLI::App& parent, std::string& strDbPath)
+    : TCommand(parent, "profile", "Read and write settings of the profile store", strDbPath)
+{
+    AddProjectOption(lProjectId);
+    App().require_subcommand(1);
+    pGet = App().add_subcommand("get", "Print a setting");
+    pSet = App().add_subcommand("set", "Store a setting");
+    for (CLI::App* pSub : {pGet, pSet}) {
+        pSub->fallthrough();
+        pSub->add_option("SECTION", strSection, "the section")->required();
+        pSub->add_option("KEY", strKey, "the key")->required();
+        pSub->add_option("--type", strType, "string, int, unsigned or bool (default: string)")
+            ->check(CLI::IsMember({"string", "int", "unsigned", "bool"}));
+    }
+    pGet->add_option("--default", strDefault, "the value to give when the key is not stored");
+    pSet->add_option("VALUE", strValue, "the value")->required();
+}
+
+bool TProfileCommand::ReadValue(TEtsProfile& profile, std::string& strResult) const
+{
+    const std::string strFallback = strDefault.value_or(strType == "string" ? "" : "0");
+    try {
+        if (strType == "int") {
+            int iValue = 0;
+            const bool bRead = profile.Read(strSection, strKey, ParseInt(strFallback), iValue);
+            strResult = std::to_string(iValue);
+            return bRead;
+        }
+        if (strType == "unsigned") {
+            unsigned long ulValue = 0;
+            const bool bRead = profile.Read(strSection, strKey, ParseUnsigned(strFallback), ulValue);
+            strResult = std::to_string(ulValue);
+            return bRead;
+        }
+        if (strType == "bool") {
+            bool bValue = false;
+            const bool bRead = profile.Read(strSection, strKey, ParseBool(strFallback), bValue);
+            strResult = bValue ? "1" : "0";
+            return bRead;
+        }
+    } catch (const EConvertError& error) {
+        throw TToolError("the stored value of [" + strSection + "] " + strKey + " is not a valid " + strType +
+                         " value: " + error.Message);
+    }
+    return profile.Read(strSection, strKey, strFallback, strResult);
+}
+
+bool TProfileCommand::WriteValue(TEtsProfile& profile) const
+{
+    if (strType == "int")
+        return profile.Write(strSection, strKey, ParseInt(strValue));
+    if (strType == "unsigned")
+        return profile.Write(strSection, strKey, ParseUnsigned(strValue));
+    if (strType == "bool")
+        return profile.Write(strSection, strKey, ParseBool(strValue));
+    return profile.Write(strSection, strKey, strValue);
+}
+
+int TProfileCommand::Run()
+{
+    const bool bWrite = pSet->parsed();
+    TProjectSession session(DbPath(), bWrite ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly);
+    if (lProjectId)
+        session.ChooseProject(lProjectId);
+    TEtsProfile profile(&session.Host());
+    if (bWrite) {
+        if (!WriteValue(profile))
+            throw TToolError("the setting [" + strSection + "] " + strKey + " could not be stored");
+        return 0;
+    }
+    std::string strResult;
+    if (!ReadValue(profile, strResult)) {
+        if (!strDefault)
+            throw TToolError("no setting [" + strSection + "] " + strKey);
+        strResult = *strDefault;
+    }
+    std::cout << strResult << "\n";
+    return 0;
+}

@@ -1,0 +1,53 @@
+// TProjectSession: one open project database and the project and device a
+// command works on.
+//
+// The constructor opens the database file through TSqliteHost: ReadOnly for
+// commands that only look, ReadWrite for commands that change, Create for an
+// import (a missing file is then created). A missing file in the other modes
+// is a TToolError naming the path; a file that is not a database, or cannot
+// be opened in the mode asked for, is the host's THostError. The session owns
+// the host; the library objects of a command borrow it.
+//
+// The library finds a project through a device, so the choice of the two is
+// here: an explicit device names its project; otherwise the project given,
+// or the database's only project, and its first device (lowest id).
+#ifndef VARNOK_TOOL_PROJECTSESSION_H
+#define VARNOK_TOOL_PROJECTSESSION_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SqliteHost.h"
+
+class TProjectSession {
+public:
+    TProjectSession(const std::string& strDbPath, TSqliteHost::TOpenMode mode);
+
+    TSqliteHost& Host() { return *pHost; }
+    const std::string& DbPath() const { return strDbPath; }
+
+    // The project given (it must exist) or the only one of the database; the
+    // chosen project is selected in the host. TToolError when the database
+    // holds no project, or several and none was given.
+    TProjectSummary ChooseProject(std::optional<int32_t> lProjectId);
+
+    // The device given (when a project is given too, the device must be part
+    // of it) or the chosen project's first device; its project is selected.
+    // TToolError for an unknown device or a project without devices.
+    TDeviceSummary ChooseDevice(std::optional<int32_t> lDeviceId, std::optional<int32_t> lProjectId);
+
+    // The devices of a project in id order.
+    std::vector<TDeviceSummary> DevicesOf(int32_t lProjectId);
+
+    // The project with that id; TToolError when there is none.
+    TProjectSummary ProjectById(int32_t lProjectId);
+
+private:
+    std::string strDbPath;
+    std::unique_ptr<TSqliteHost> pHost;
+};
+
+#endif

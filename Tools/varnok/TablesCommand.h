@@ -1,0 +1,23 @@
+// TTablesCommand: "varnok tables" prints devices' group address tables and
+// association tables.
+//
+// With --device: that device; otherwise every device of the project, in id
+// order. The map sub group id -> value comes from one full load of the
+// project's tree. Text or (--json) JSON. Only reads the database.
+#ifndef VARNOK_TOOL_TABLESCOMMAND_H
+#define VARNOK_TOOL_TABLESCOMMAND_H
+
+#include "Command.h"
+
+class TTablesCommand : public TCommand {
+public:
+    TTablesCommand(CLI::App& parent, std::string& strDbPath);
+    int Run() override;
+
+private:
+    std::optional<int32_t> lProjectId;
+    std::optional<int32_t> lDeviceId;
+    bool bJson = false;
+};
+
+#endif

@@ -1,0 +1,126 @@
+#include "TerminalMeter.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include "ToolError.h"
+
+namespace {
+
+volatile std::sig_atomic_t bInterrupted = 0;
+TTerminalMeter* pActiveMeter = nullptr;
+
+extern "C" void OnInterrupt(int)
+{
+    bInterrupted = 1;
+}
+
+UINT RegisterMeterMessage(const char* szName)
+{
+    const UINT uId = RegisterWindowMessageA(szName);
+    if (uId < 0xC000)
+        throw TToolError(std::string("the window message ") + szName + " could not be registered");
+    return uId;
+}
+
+constexpr unsigned BarWidth = 40;
+
+} // namespace
+
+TTerminalMeter::TTerminalMeter(std::FILE* pOut)
+    : pOut(pOut),
+      bTerminal(::isatty(::fileno(pOut)) != 0),
+      uMsgGetAbortFlag(RegisterMeterMessage("WM_GETABORTFLAG")),
+      uMsgShowMeter(RegisterMeterMessage("WM_SHOWMETER")),
+      uMsgMeterSetPosition(RegisterMeterMessage("WM_METERSETPOSITION"))
+{
+    if (pActiveMeter != nullptr)
+        throw TToolError("only one progress meter at a time");
+    hWnd = CreateMessageWindow(&TTerminalMeter::WindowProc);
+    if (hWnd == nullptr)
+        throw TToolError("the progress window could not be created");
+    pActiveMeter = this;
+    bInterrupted = 0;
+    pPreviousInterrupt = std::signal(SIGINT, OnInterrupt);
+}
+
+TTerminalMeter::~TTerminalMeter()
+{
+    std::signal(SIGINT, pPreviousInterrupt == SIG_ERR ? SIG_DFL : pPreviousInterrupt);
+    DestroyMessageWindow(hWnd);
+    pActiveMeter = nullptr;
+}
+
+bool TTerminalMeter::Aborted() const
+{
+    return bInterrupted != 0;
+}
+
+LRESULT CALLBACK TTerminalMeter::WindowProc(HWND, UINT uMsg, WPARAM wParam, LPARAM)
+{
+    return pActiveMeter ? pActiveMeter->Handle(uMsg, wParam) : 0;
+}
+
+LRESULT TTerminalMeter::Handle(UINT uMsg, WPARAM wParam)
+{
+    if (uMsg == uMsgGetAbortFlag)
+        return Aborted() ? 1 : 0;
+    if (uMsg == uMsgShowMeter) {
+        bVisible = wParam != 0;
+        if (bVisible)
+            DrawBar();
+        else
+            Finish();
+        return 1;
+    }
+    if (uMsg == uMsgMeterSetPosition) {
+        const unsigned uNew = wParam > 100 ? 100u : static_cast<unsigned>(wParam);
+        if (uNew != uPercent || !bBarDrawn) {
+            uPercent = uNew;
+            if (bVisible)
+                DrawBar();
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void TTerminalMeter::SetText(int iLine, const std::string& strText)
+{
+    if (iLine < 0 || iLine >= static_cast<int>(Texts.size()) || Texts[iLine] == strText)
+        return;
+    Texts[iLine] = strText;
+    ClearBar();
+    std::fprintf(pOut, "%s\n", strText.c_str());
+    if (bVisible)
+        DrawBar();
+    std::fflush(pOut);
+}
+
+void TTerminalMeter::DrawBar()
+{
+    const unsigned uFilled = uPercent * BarWidth / 100;
+    const std::string strBar = "[" + std::string(uFilled, '#') + std::string(BarWidth - uFilled, '.') + "] " +
+                               std::to_string(uPercent) + "%";
+    if (bTerminal)
+        std::fprintf(pOut, "\r\033[K%s", strBar.c_str());
+    else
+        std::fprintf(pOut, "%s\n", strBar.c_str());
+    bBarDrawn = true;
+    std::fflush(pOut);
+}
+
+void TTerminalMeter::ClearBar()
+{
+    if (bTerminal && bBarDrawn)
+        std::fprintf(pOut, "\r\033[K");
+    bBarDrawn = false;
+}
+
+void TTerminalMeter::Finish()
+{
+    if (bTerminal && bBarDrawn)
+        std::fprintf(pOut, "\n");
+    bBarDrawn = false;
+    std::fflush(pOut);
+}

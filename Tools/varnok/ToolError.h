@@ -1,0 +1,25 @@
+// TToolError: a failure of a varnok command, with the exit code it ends with.
+//
+// Commands throw it for what the user can fix (a bad argument, a missing
+// database, an unknown device); main() prints the text on standard error,
+// prefixed with "varnok: error: ", and exits with the code. Nothing is
+// written to the database once a command has thrown it.
+#ifndef VARNOK_TOOL_TOOLERROR_H
+#define VARNOK_TOOL_TOOLERROR_H
+
+#include <stdexcept>
+#include <string>
+
+class TToolError : public std::runtime_error {
+public:
+    static constexpr int Failure = 1;    // the command could not do its work
+    static constexpr int UsageError = 2; // the command line is wrong
+
+    explicit TToolError(const std::string& strText, int iExitCode = Failure);
+    int ExitCode() const { return iExitCode; }
+
+private:
+    int iExitCode;
+};
+
+#endif

@@ -1,0 +1,25 @@
+// TTreeCommand: "varnok tree" prints a project's group address tree.
+//
+// Loads the tree through the library, fully or (--lazy) level by level, from
+// the device given or the project's first device, and prints it drawn as a
+// tree or (--json) as JSON; --two-level shows the addresses as main/sub.
+// Only reads the database.
+#ifndef VARNOK_TOOL_TREECOMMAND_H
+#define VARNOK_TOOL_TREECOMMAND_H
+
+#include "Command.h"
+
+class TTreeCommand : public TCommand {
+public:
+    TTreeCommand(CLI::App& parent, std::string& strDbPath);
+    int Run() override;
+
+private:
+    std::optional<int32_t> lProjectId;
+    std::optional<int32_t> lDeviceId;
+    bool bLazy = false;
+    bool bTwoLevel = false;
+    bool bJson = false;
+};
+
+#endif

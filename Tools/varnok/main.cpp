@@ -1,0 +1,91 @@
+// varnok: the command-line tool over a project database.
+//
+// Parses the command line (CLI11), runs the one subcommand given and maps
+// every failure to a message on standard error and an exit code: 0 success,
+// 1 the command failed, 2 the command line is wrong. The library's message
+// boxes are printed on standard error while a command runs.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "AddCommand.h"
+#include "BoxPrinter.h"
+#include "ExportCommand.h"
+#include "HostError.h"
+#include "ImportCommand.h"
+#include "LogCommand.h"
+#include "ParamsCommand.h"
+#include "ProfileCommand.h"
+#include "ProjectsCommand.h"
+#include "TablesCommand.h"
+#include "ToolError.h"
+#include "TreeCommand.h"
+#include "Vcl.h"
+#include "WaitCommand.h"
+
+namespace {
+
+int Fail(const std::string& strText, int iExitCode)
+{
+    std::cout.flush();
+    std::cerr << "varnok: error: " << strText << "\n";
+    return iExitCode;
+}
+
+int RunChosen(const std::vector<std::unique_ptr<TCommand>>& commands)
+{
+    TBoxPrinter boxes;
+    for (const auto& pCommand : commands)
+        if (pCommand->Chosen())
+            return pCommand->Run();
+    return Fail("no command given (see varnok --help)", TToolError::UsageError);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
+    app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
+    std::string strDbPath = "project.db";
+    TCommand::AddDbOption(app, strDbPath);
+    app.require_subcommand(1);
+
+    std::vector<std::unique_ptr<TCommand>> commands;
+    commands.push_back(std::make_unique<TImportCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TExportCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TProjectsCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TTreeCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TTablesCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TParamsCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TAddCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TProfileCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TLogCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TWaitCommand>(app, strDbPath));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error, std::cout, std::cerr);
+        return TToolError::UsageError;
+    }
+
+    try {
+        return RunChosen(commands);
+    } catch (const TToolError& error) {
+        return Fail(error.what(), error.ExitCode());
+    } catch (const THostError& error) {
+        return Fail(error.what(), TToolError::Failure);
+    } catch (const Exception& error) {
+        return Fail(error.Message, TToolError::Failure);
+    } catch (const std::exception& error) {
+        return Fail(error.what(), TToolError::Failure);
+    }
+}
