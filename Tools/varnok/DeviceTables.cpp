@@ -45,10 +45,6 @@ TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, const TGroupTree
 
     std::list<uint16_t> grpAddrList;
     CheckResult(info.GetDataForGrpAddrTabelle(grpAddrList), "group address table", lDeviceId);
-    if (grpAddrList.size() > MaxGroupAddresses)
-        throw TToolError("device " + std::to_string(lDeviceId) + " is linked to " +
-                         std::to_string(grpAddrList.size()) + " group addresses; its tables hold at most " +
-                         std::to_string(MaxGroupAddresses));
     std::list<uint16_t> associationList;
     CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
 

@@ -9,9 +9,8 @@
 // that object number.
 //
 // Failures: a result code other than 0 from either table ends in a
-// TToolError (the library has shown its box before); so does a device with
-// more than 255 group addresses, whose association entries could not name
-// their group (the group number is 8 bits wide).
+// TToolError; the library has shown its box before (also for a device with
+// more than 255 group addresses, which an 8-bit group number cannot count).
 #ifndef VARNOK_TOOL_DEVICETABLES_H
 #define VARNOK_TOOL_DEVICETABLES_H
 
@@ -40,8 +39,6 @@ struct TAssociationRow {
 
 class TDeviceTables {
 public:
-    static constexpr size_t MaxGroupAddresses = 255;
-
     TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, const TGroupTreeSnapshot& tree);
 
     std::vector<TGroupAddressRow> GroupAddresses;

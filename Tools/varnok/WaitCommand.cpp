@@ -39,6 +39,6 @@ int TWaitCommand::Run()
     meter.Finish();
     if (!bRanOut)
         throw TToolError("the wait was aborted");
-    std::cout << "Waited " << dwSeconds << " seconds.\n";
+    std::cout << "Waited " << dwSeconds << (dwSeconds == 1 ? " second.\n" : " seconds.\n");
     return 0;
 }

@@ -1,0 +1,157 @@
+// Bad input of every kind: a clear message on standard error, a non-zero
+// exit code, and the database as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolBadInputTest = TToolFixture;
+
+// One command of each kind that needs a database.
+const std::vector<std::vector<std::string>> DatabaseCommands = {
+    {"tree"}, {"tables"}, {"export"}, {"projects"}, {"params", "--device", "1"}, {"add", "1/0/99", "x"},
+    {"profile", "get", "a", "b"}, {"log", "x"}, {"wait", "0"}, {"import", "--csv", "list.csv"},
+};
+
+std::vector<std::string> WithDb(const std::string& strDb, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--db", strDb});
+    return args;
+}
+
+// A database the file system will not let the tool write: read-only
+// permissions, and since those do not bind the superuser, also the header's
+// write version above 2, which makes SQLite itself treat the file as
+// read-only.
+void MakeReadOnly(const std::string& strPath)
+{
+    if (::geteuid() == 0) {
+        std::fstream file(strPath, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(18);
+        file.put(static_cast<char>(3));
+    }
+    ::chmod(strPath.c_str(), 0444);
+}
+
+TEST_F(TToolBadInputTest, MissingDatabaseIsNamedAndNotCreated)
+{
+    WriteFile("list.csv", "1/0/200;Extra\n");
+    for (const auto& args : DatabaseCommands) {
+        EXPECT_TRUE(FailedWith(Run(WithDb("missing.db", args)), 1, "no project database 'missing.db'")) << args[0];
+        EXPECT_FALSE(Exists("missing.db"));
+    }
+}
+
+TEST_F(TToolBadInputTest, FileThatIsNotADatabaseIsLeftAlone)
+{
+    const std::string strJunk = "just some text, not a project database\n";
+    WriteFile("junk.db", strJunk);
+    WriteFile("list.csv", "1/0/200;Extra\n");
+    std::vector<std::vector<std::string>> commands = DatabaseCommands;
+    commands.push_back({"import", VARNOK_SAMPLE});
+    for (const auto& args : commands) {
+        EXPECT_TRUE(FailedWith(Run(WithDb("junk.db", args)), 1, "varnok: error: ")) << args[0];
+        EXPECT_EQ(ReadFile("junk.db"), strJunk);
+    }
+}
+
+TEST_F(TToolBadInputTest, ReadOnlyDatabaseRefusesChangesAndStillReads)
+{
+    MakeReadOnly(PathOf("sample.db"));
+    const std::string strBefore = ReadFile("sample.db");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"add", "1/2/200", "Gallery spot"},
+             {"params", "--device", "5", "set", "2", "1"},
+             {"profile", "set", "Tool", "key", "value"},
+             {"import", VARNOK_SAMPLE}}) {
+        EXPECT_TRUE(FailedWith(RunOnSample(args), 1, "varnok: error: ")) << args[0];
+        EXPECT_EQ(ReadFile("sample.db"), strBefore);
+    }
+    EXPECT_TRUE(Succeeded(RunOnSample({"tables", "--device", "5"})));
+}
+
+TEST_F(TToolBadInputTest, BadProjectFilesLeaveTheDatabaseAsItWas)
+{
+    struct TCase {
+        const char* szWhat;
+        std::string strJson;
+        const char* szMessage;
+    };
+    const std::vector<TCase> cases = {
+        {"malformed", "{ \"format\": \"varnok-project\", \"version\": 1, ", ""},
+        {"dangling reference",
+         R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Annex"},
+             "devices": [{"id": 50, "name": "Lost", "objects": [{"id": 77001, "commObject": 999999, "links": []}]}]})",
+         "devices[0].objects[0]"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFile("bad.json", c.strJson);
+        EXPECT_TRUE(FailedWith(RunOnSample({"import", "bad.json"}), 1, c.szMessage));
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+        EXPECT_TRUE(FailedWith(Run({"--db", "fresh.db", "import", "bad.json"}), 1, c.szMessage));
+        EXPECT_FALSE(Exists("fresh.db")); // a database made for the import goes again
+    }
+    // The sample once more: every id is taken.
+    EXPECT_TRUE(FailedWith(RunOnSample({"import", VARNOK_SAMPLE}), 1, "varnok: error: "));
+    EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    EXPECT_TRUE(FailedWith(RunOnSample({"import", "nowhere.json"}), 1, "cannot read 'nowhere.json'"));
+}
+
+TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        int iExitCode;
+        const char* szMessage;
+    };
+    const std::vector<TCase> cases = {
+        {{}, 2, "A subcommand is required"},
+        {{"frobnicate"}, 2, "frobnicate"},
+        {{"tables", "--device", "abc"}, 2, "--device"},
+        {{"params"}, 2, "--device is required"},
+        {{"wait", "-1"}, 2, "SECONDS"},
+        {{"wait", "86401"}, 2, "SECONDS"},
+        {{"add", "16/0/1", "x"}, 2, "main group 16 is above 15"},
+        {{"add", "1/8/0", "x"}, 2, "middle group 8 is above 7"},
+        {{"add", "1/0/256", "x"}, 2, "sub group 256 is above 255"},
+        {{"add", "1/2048", "x"}, 2, "sub group 2048 is above 2047"},
+        {{"add", "1/-2/3", "x"}, 2, "middle group '-2' is not a number"},
+        {{"add", "1/2/3/4", "x"}, 2, "expected main/middle/sub"},
+        {{"add", "1/0/99"}, 2, "NAME is required"},
+        {{"add", "1/0/99", std::string(100, 'n')}, 2, "a group address keeps at most 99"},
+        {{"tree", "--device", "999"}, 1, "no device 999"},
+        {{"tables", "--project", "7"}, 1, "no project 7"},
+        {{"export", "-o", "sample.db"}, 2, "refusing to write the export over the database"},
+        {{"import"}, 2, "import needs a FILE.json or --csv FILE"},
+        {{"import", "a.json", "--csv", "b.csv"}, 2, "excludes"},
+        {{"profile", "get", "--type", "float", "a", "b"}, 2, "float"},
+    };
+    for (const TCase& c : cases) {
+        const TToolResult result = RunOnSample(c.Args);
+        EXPECT_TRUE(FailedWith(result, c.iExitCode, c.szMessage)) << (c.Args.empty() ? "" : c.Args[0]);
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    }
+}
+
+TEST_F(TToolBadInputTest, EveryCommandHasHelp)
+{
+    for (const char* szCommand : {"import", "export", "projects", "tree", "tables", "params", "add", "profile", "log",
+                                  "wait"}) {
+        const TToolResult result = Run({szCommand, "--help"});
+        EXPECT_EQ(result.iExitCode, 0) << szCommand;
+        EXPECT_NE(result.strOut.find("--db FILE"), std::string::npos) << szCommand;
+    }
+    for (const char* szSub : {"get", "set"}) {
+        EXPECT_EQ(Run({"params", szSub, "--help"}).iExitCode, 0);
+        EXPECT_EQ(Run({"profile", szSub, "--help"}).iExitCode, 0);
+    }
+}
+
+} // namespace

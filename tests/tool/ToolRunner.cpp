@@ -1,0 +1,80 @@
+#include "ToolRunner.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TToolRunner::TToolRunner(std::string strWorkDir) : strWorkDir(std::move(strWorkDir))
+{
+}
+
+pid_t TToolRunner::Start(const std::vector<std::string>& args) const
+{
+    std::vector<std::string> environment;
+    for (char** ppEntry = environ; *ppEntry; ++ppEntry)
+        if (std::strncmp(*ppEntry, "VARNOK_DB=", 10) != 0)
+            environment.emplace_back(*ppEntry);
+
+    const std::string strOutPath = strWorkDir + "/.stdout";
+    const std::string strErrPath = strWorkDir + "/.stderr";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(VARNOK_BINARY)};
+        for (const std::string& strArg : args)
+            argv.push_back(const_cast<char*>(strArg.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& strEntry : environment)
+            envp.push_back(const_cast<char*>(strEntry.c_str()));
+        envp.push_back(nullptr);
+        const int hOut = ::open(strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int hErr = ::open(strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int hNull = ::open("/dev/null", O_RDONLY);
+        if (hOut < 0 || hErr < 0 || hNull < 0 || ::chdir(strWorkDir.c_str()) != 0)
+            ::_exit(127);
+        ::dup2(hNull, 0);
+        ::dup2(hOut, 1);
+        ::dup2(hErr, 2);
+        ::execve(VARNOK_BINARY, argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+TToolResult TToolRunner::Finish(pid_t pid) const
+{
+    int iStatus = 0;
+    while (::waitpid(pid, &iStatus, 0) < 0) {
+    }
+    TToolResult result;
+    result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+    result.strOut = ReadAll(strWorkDir + "/.stdout");
+    result.strErr = ReadAll(strWorkDir + "/.stderr");
+    return result;
+}
+
+TToolResult TToolRunner::Run(const std::vector<std::string>& args) const
+{
+    return Finish(Start(args));
+}

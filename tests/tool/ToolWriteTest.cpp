@@ -1,0 +1,108 @@
+// The changing commands on the sample project: add, params get/set.
+#include <string>
+#include <vector>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolWriteTest = TToolFixture;
+
+TEST_F(TToolWriteTest, AddCreatesTheAddressAndItsMissingGroups)
+{
+    struct TCase {
+        const char* szAddress;
+        const char* szName;
+        const char* szShown; // three-level text in the tree
+        const char* szParentLine;
+    };
+    const std::vector<TCase> cases = {
+        {"1/2/200", "Gallery spot", "1/2/200", nullptr},            // main and middle group exist
+        {"2/5/1", "Garage door", "2/5/1", "\u2500 2/5\n"},           // middle group is new (no name)
+        {"9/1283", "Garden pump", "9/5/3", "\u2500 9\n"},            // main group is new; two-level form
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szAddress);
+        const TToolResult added = RunOnSample({"add", c.szAddress, c.szName});
+        ASSERT_TRUE(Succeeded(added));
+        EXPECT_NE(added.strOut.find(std::string("Created group address ") + c.szShown + " '" + c.szName + "'"),
+                  std::string::npos)
+            << added.strOut;
+        const TToolResult tree = RunOnSample({"tree"});
+        ASSERT_TRUE(Succeeded(tree));
+        EXPECT_NE(tree.strOut.find(std::string("\u2500 ") + c.szShown + " " + c.szName + "\n"), std::string::npos);
+        if (c.szParentLine)
+            EXPECT_NE(tree.strOut.find(c.szParentLine), std::string::npos);
+    }
+    EXPECT_NE(RunOnSample({"tree"}).strOut.find("(project 1, 345 group addresses)"), std::string::npos);
+}
+
+TEST_F(TToolWriteTest, AddRefusesAnAddressThatExists)
+{
+    for (const char* szAddress : {"1/0/1", "1/1"}) {
+        EXPECT_TRUE(FailedWith(RunOnSample({"add", szAddress, "Again"}), 1, "1/0/1 already exists"));
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    }
+}
+
+TEST_F(TToolWriteTest, ParamsListShowsValuesAndTheObjectsThatApply)
+{
+    const TToolResult result = RunOnSample({"params", "--device", "5"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut,
+              "Device 5  1.1.5 Push button 4-fold, entrance hall\n"
+              "  number  name                value  text  objects for the value\n"
+              "       1  Rocker A: function      1        0 Rocker A: switch\n"
+              "       2  Rocker B: function      2        3 Rocker B: switch, 4 Rocker B: dimming\n"
+              "       3  Rocker C: function      3        6 Rocker C: up/down, 7 Rocker C: stop\n"
+              "       4  Rocker D: function      0        -\n"
+              "       5  Status LED              1        12 Status LED\n");
+}
+
+TEST_F(TToolWriteTest, ParamsSetSwitchesTheObjectsAndPersists)
+{
+    const TToolResult set = RunOnSample({"params", "--device", "5", "set", "Rocker B: function", "3"});
+    ASSERT_TRUE(Succeeded(set));
+    EXPECT_NE(set.strOut.find("       2  Rocker B: function      3        "
+                              "3 Rocker B: up/down (not on the device), 4 Rocker B: stop (not on the device)\n"),
+              std::string::npos)
+        << set.strOut;
+
+    const nlohmann::json got = RunJson({"params", "--device", "5", "--json", "get", "2"});
+    ASSERT_EQ(got["parameters"].size(), 1u);
+    EXPECT_EQ(got["parameters"][0]["value"], 3);
+    EXPECT_EQ(got["parameters"][0]["objects"][0]["name"], "Rocker B: up/down");
+    EXPECT_TRUE(got["parameters"][0]["objects"][0]["deviceObject"].is_null());
+
+    ASSERT_TRUE(Succeeded(RunOnSample({"params", "--device", "5", "set", "--text", "5", "blinking slowly"})));
+    const nlohmann::json text = RunJson({"params", "--device", "5", "--json", "get", "Status LED"});
+    EXPECT_EQ(text["parameters"][0]["text"], "blinking slowly");
+    EXPECT_EQ(text["parameters"][0]["value"], 1); // the number stays
+    EXPECT_EQ(text["parameters"][0]["objects"][0]["deviceObject"], 5006);
+}
+
+TEST_F(TToolWriteTest, ParamsRefusesUnknownParametersAndBadValues)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        int iExitCode;
+        const char* szMessage;
+    };
+    const std::vector<TCase> cases = {
+        {{"set", "99", "1"}, 1, "device 5 has no parameter '99'"},
+        {{"set", "rocker b: function", "1"}, 1, "has no parameter 'rocker b: function'"},
+        {{"get", "--name", "1"}, 1, "has no parameter '1'"},
+        {{"set", "2", "three"}, 2, "'three' is not a 32-bit number"},
+        {{"set", "2", "4294967296"}, 2, "is not a 32-bit number"},
+        {{"set", "70000", "1"}, 2, "parameter number 70000 is out of range"},
+        {{"set", "--text", "2", std::string(1001, 'x')}, 2, "a parameter keeps at most 1000"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args{"params", "--device", "5"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        EXPECT_TRUE(FailedWith(RunOnSample(args), c.iExitCode, c.szMessage)) << c.Args[1];
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    }
+}
+
+} // namespace
