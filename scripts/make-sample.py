@@ -12,6 +12,9 @@ objects. A channel parameter selects which objects the channel offers
 current parameter values switch on.
 
     scripts/make-sample.py [OUTPUT]      (default: samples/sample-building.json)
+    scripts/make-sample.py --large OUTPUT
+        a large project for benchmarks: every group address of all 16 main
+        groups (32768) and 256 switch actuators with 64 links each
 """
 import json
 import os
@@ -238,7 +241,44 @@ def heating_actuator(cat, device_id, name, floor, rooms, values):
     return dev.device
 
 
+def build_large():
+    groups = []
+    for main in range(16):
+        middles = []
+        for middle in range(8):
+            subs = [{"number": sub, "name": f"Address {main}/{middle}/{sub}", "id": 100000 * (main + 1) + 1000 * middle + sub}
+                    for sub in range(256)]
+            middles.append({"number": middle, "name": f"Middle {main}/{middle}", "id": 1000 + 10 * main + middle,
+                            "subs": subs})
+        groups.append({"number": main, "name": f"Main {main}", "id": 100 + main, "middles": middles})
+    cat = make_catalogue()
+    devices = []
+    for device_id in range(1, 257):
+        dev = DeviceBuilder(cat, device_id, f"Switch actuator {device_id}", "switch8", [2] * 8)
+        for i, c in enumerate(CHANNELS):
+            first = (device_id * 64 + i * 8) % 32768
+            address = [100000 * (a // 2048 + 1) + 1000 * ((a // 256) % 8) + a % 256
+                       for a in range(first, first + 8)]
+            dev.link(i, f"Channel {c}: switch", address[:4])
+            dev.link(i, f"Channel {c}: status", address[4:])
+        devices.append(dev.device)
+    return {
+        "format": "varnok-project",
+        "version": 1,
+        "project": {"id": 1, "name": "Large Building"},
+        "groups": groups,
+        "parameters": sorted(cat.parameters, key=lambda p: p["id"]),
+        "commObjects": sorted(cat.comm_objects, key=lambda o: o["id"]),
+        "devices": devices,
+    }
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--large":
+        with open(sys.argv[2], "w", encoding="utf-8") as out:
+            json.dump(build_large(), out)
+            out.write("\n")
+        return
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "samples", "sample-building.json")
     cat = make_catalogue()

@@ -37,9 +37,9 @@ void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
 
 } // namespace
 
-TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, const TGroupTreeSnapshot& tree)
+TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t, uint16_t>& grpAddrMap,
+                             const std::map<uint16_t, std::string>& grpAddrNames)
 {
-    std::map<int32_t, uint16_t> grpAddrMap = tree.GrpAddrMap();
     TEtsDeviceParam deviceParam(&host, lDeviceId);
     TEtsDeviceGrpAddrInfo info(&deviceParam, &grpAddrMap);
 
@@ -48,7 +48,6 @@ TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, const TGroupTree
     std::list<uint16_t> associationList;
     CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
 
-    const std::map<uint16_t, std::string> grpAddrNames = tree.NamesByValue();
     const std::vector<uint16_t> table(grpAddrList.begin(), grpAddrList.end());
     for (size_t i = 0; i < table.size(); ++i)
         GroupAddresses.push_back({static_cast<unsigned>(i + 1), table[i], NameOr(grpAddrNames, table[i])});

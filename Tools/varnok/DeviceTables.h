@@ -2,7 +2,8 @@
 // the library computes them, with addresses and names filled in.
 //
 // The constructor creates the device's TEtsDeviceParam and a
-// TEtsDeviceGrpAddrInfo on it with the tree's map sub group id -> value, asks
+// TEtsDeviceGrpAddrInfo on it with the map sub group id -> value (made once
+// per tree with TGroupTreeSnapshot::GrpAddrMap and shared by all devices), asks
 // for the group address table first and the association table second, and
 // copies both with the names: a group address's name from the tree, an
 // object's name from the communication object the link collection holds for
@@ -15,10 +16,9 @@
 #define VARNOK_TOOL_DEVICETABLES_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
-
-#include "GroupTreeSnapshot.h"
 
 class TEts2Cdi;
 
@@ -39,7 +39,10 @@ struct TAssociationRow {
 
 class TDeviceTables {
 public:
-    TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, const TGroupTreeSnapshot& tree);
+    // grpAddrMap: sub group id -> value; grpAddrNames: value -> name. Both
+    // stay the caller's; the library only reads the map.
+    TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t, uint16_t>& grpAddrMap,
+                  const std::map<uint16_t, std::string>& grpAddrNames);
 
     std::vector<TGroupAddressRow> GroupAddresses;
     std::vector<TAssociationRow> Associations;

@@ -24,9 +24,11 @@ int TTablesCommand::Run()
     const TGroupTreeSnapshot tree =
         TGroupTreeSnapshot::Load(session.Host(), first.lDeviceId, TGroupTreeSnapshot::TLoad::Full);
 
+    std::map<int32_t, uint16_t> grpAddrMap = tree.GrpAddrMap();
+    const std::map<uint16_t, std::string> grpAddrNames = tree.NamesByValue();
     TTablesWriter writer;
     for (const TDeviceSummary& device : devices)
-        writer.Add(device, TDeviceTables(session.Host(), device.lDeviceId, tree));
+        writer.Add(device, TDeviceTables(session.Host(), device.lDeviceId, grpAddrMap, grpAddrNames));
     if (bJson)
         writer.WriteJson(std::cout);
     else

@@ -33,6 +33,8 @@ int TWaitCommand::Run()
         // TEtsWait takes its texts last line first.
         TEtsWait wait(&session.Host(), &dialog, strText2, strText1, strText);
         bRanOut = wait.Wait(dwSeconds);
+        if (bRanOut)
+            dialog.EtsMeterSetPosition(100); // the last poll comes just before the end
         dialog.EtsShowMeter(false);
     }
     session.Host().MeterSink = nullptr;

@@ -35,8 +35,11 @@ int Fail(const std::string& strText, int iExitCode)
     return iExitCode;
 }
 
-int RunChosen(const std::vector<std::unique_ptr<TCommand>>& commands)
+int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>& commands)
 {
+    if (!app.remaining().empty())
+        return Fail("unknown command or argument '" + app.remaining().front() + "' (see varnok --help)",
+                    TToolError::UsageError);
     TBoxPrinter boxes;
     for (const auto& pCommand : commands)
         if (pCommand->Chosen())
@@ -52,7 +55,6 @@ int main(int argc, char** argv)
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
     std::string strDbPath = "project.db";
     TCommand::AddDbOption(app, strDbPath);
-    app.require_subcommand(1);
 
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TImportCommand>(app, strDbPath));
@@ -66,6 +68,9 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<TLogCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TWaitCommand>(app, strDbPath));
 
+    // Extras only at the top level, so an unknown command can be named below;
+    // the commands (made above) keep refusing theirs.
+    app.allow_extras();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        return RunChosen(commands);
+        return RunChosen(app, commands);
     } catch (const TToolError& error) {
         return Fail(error.what(), error.ExitCode());
     } catch (const THostError& error) {

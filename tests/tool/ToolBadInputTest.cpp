@@ -112,12 +112,13 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         const char* szMessage;
     };
     const std::vector<TCase> cases = {
-        {{}, 2, "A subcommand is required"},
-        {{"frobnicate"}, 2, "frobnicate"},
+        {{}, 2, "no command given"},
+        {{"frobnicate"}, 2, "unknown command or argument 'frobnicate'"},
+        {{"tree", "extra"}, 2, "extra"},
         {{"tables", "--device", "abc"}, 2, "--device"},
         {{"params"}, 2, "--device is required"},
-        {{"wait", "-1"}, 2, "SECONDS"},
-        {{"wait", "86401"}, 2, "SECONDS"},
+        {{"wait", "-1"}, 2, "SECONDS: Value -1 not in range 0 to 86400"},
+        {{"wait", "86401"}, 2, "SECONDS: Value 86401 not in range"},
         {{"add", "16/0/1", "x"}, 2, "main group 16 is above 15"},
         {{"add", "1/8/0", "x"}, 2, "middle group 8 is above 7"},
         {{"add", "1/0/256", "x"}, 2, "sub group 256 is above 255"},

@@ -31,8 +31,9 @@ TEST_F(TToolWriteTest, AddCreatesTheAddressAndItsMissingGroups)
         const TToolResult tree = RunOnSample({"tree"});
         ASSERT_TRUE(Succeeded(tree));
         EXPECT_NE(tree.strOut.find(std::string("\u2500 ") + c.szShown + " " + c.szName + "\n"), std::string::npos);
-        if (c.szParentLine)
+        if (c.szParentLine) {
             EXPECT_NE(tree.strOut.find(c.szParentLine), std::string::npos);
+        }
     }
     EXPECT_NE(RunOnSample({"tree"}).strOut.find("(project 1, 345 group addresses)"), std::string::npos);
 }
