@@ -97,7 +97,9 @@ void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
     record.LinkFlag = static_cast<uint16_t>(row.Int(3));
 }
 
-// Column 0 is the own id, column 1 the parent id; the rest as filled above.
+// The two statements of one read, composed as string literals at compile
+// time. Column 0 is the own id, column 1 the parent id; the rest as filled
+// above.
 #define ETS_READ_SQL(columns, table, parent)                                                   \
     {"SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                   \
      "SELECT " columns " FROM " table " WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
@@ -261,6 +263,8 @@ int32_t TSqliteHost::DalGetSubgroupToObjectData(int32_t mode, int32_t lId, int32
                                              "device_object_id");
     return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, FillLink, mode, lId, lDeviceObjectId, pRecord);
 }
+
+#undef ETS_READ_SQL
 
 // ---- changes -------------------------------------------------------------------
 

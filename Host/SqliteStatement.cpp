@@ -32,10 +32,8 @@ bool TSqliteStatement::Step()
     const int lResult = sqlite3_step(pStmt);
     if (lResult == SQLITE_ROW)
         return true;
-    if (lResult != SQLITE_DONE) {
-        // The statement's own error text; reset so the next use starts clean.
+    if (lResult != SQLITE_DONE)
         Db.Check(lResult, ("running " + strSql).c_str());
-    }
     return false;
 }
 

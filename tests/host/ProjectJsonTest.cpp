@@ -51,6 +51,17 @@ TEST_F(ProjectJson, ExportWritesNestedGroupsByNumberAndEveryMember)
     EXPECT_THROW(ExportProjectJson(*Host, 9), THostError);
 }
 
+TEST_F(ProjectJson, ExportRefusesTextThatIsNotUtf8)
+{
+    ASSERT_GT(Host->CoCreateGroupAddress(1, 4, 0, 0, "K\xFC" "che", false, false), 0);
+    try {
+        ExportProjectJson(*Host, 1);
+        ADD_FAILURE() << "exported";
+    } catch (const THostError& error) {
+        EXPECT_NE(std::string(error.what()).find("not UTF-8"), std::string::npos) << error.what();
+    }
+}
+
 TEST_F(ProjectJson, FlatAddressesAndMissingIdsFitAroundTheGivenOnes)
 {
     ImportProjectJson(*Host, Project1With(R"("groups": [{"number": 7, "middles": [{"number": 1, "subs": [{"number": 3}]}]}],
