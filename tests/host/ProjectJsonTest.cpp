@@ -77,6 +77,20 @@ TEST_F(ProjectJson, FlatAddressesAndMissingIdsFitAroundTheGivenOnes)
         EXPECT_NE(strExported.find(szPart), std::string::npos) << szPart << "\n" << strExported;
 }
 
+TEST_F(ProjectJson, ALaterFileBuildsOnWhatTheDatabaseHolds)
+{
+    ImportProjectJson(*Host, Project1With(R"("devices": [{"id": 3, "name": "Dimmer",
+        "parameters": [{"id": 10003, "parameter": 1, "value": 2}],
+        "objects": [{"id": 20003, "commObject": 1001, "number": 1,
+                     "links": [{"subgroup": 1205, "flag": 1}, {"address": "2/1/4"}]}]}])"));
+    DAL_SUB_TO_OBJECT link;
+    ASSERT_EQ(Host->DalGetSubgroupToObjectData(1, -1, -1, 20003, &link), 0);
+    EXPECT_EQ(int32_t{link.SubgroupId}, 1205);
+    ASSERT_EQ(Host->DalGetSubgroupToObjectData(2, -1, -1, 20003, &link), 0);
+    EXPECT_EQ(int32_t{link.SubgroupId}, 2104);
+    EXPECT_EQ(Host->Devices(1).size(), 3u);
+}
+
 TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
 {
     struct TCase {
