@@ -376,6 +376,10 @@ void TSqliteHost::GetEtsInfo(tagETSINFO* pEtsInfo)
         return;
     std::memset(static_cast<void*>(pEtsInfo), 0, sizeof(*pEtsInfo));
     pEtsInfo->dwSize = sizeof(*pEtsInfo);
+    // Should the database fail, the strings still point somewhere harmless.
+    pEtsInfo->szVersion = Kept(szEtsVersion);
+    pEtsInfo->szName = Kept(szFallbackName);
+    pEtsInfo->szPath = Kept("");
     Guarded("GetEtsInfo", 0, [&]() -> int {
         namespace fs = std::filesystem;
         std::string strFolder = fs::absolute(fs::path(Db.Path())).parent_path().string();
@@ -388,7 +392,6 @@ void TSqliteHost::GetEtsInfo(tagETSINFO* pEtsInfo)
             if (statement.Bind(1, lProjectId).Step())
                 strName = statement.Text(0);
         }
-        pEtsInfo->szVersion = Kept(szEtsVersion);
         pEtsInfo->szPath = Kept(strFolder);
         pEtsInfo->szName = Kept(SafeFileName(strName));
         return 0;

@@ -34,7 +34,8 @@
 // database's folder (with a trailing separator) as szPath and the selected
 // project's name, made safe as a file name, as szName: the library puts its
 // log there, so no name can point it elsewhere. The strings stay valid while
-// the host lives.
+// the host lives; none is null (a database failure gives "project" in the
+// current folder).
 #ifndef VARNOKEXT_HOST_SQLITEHOST_H
 #define VARNOKEXT_HOST_SQLITEHOST_H
 

@@ -105,6 +105,14 @@ TEST_F(SqliteHostChange, EtsInfoNamesTheDatabaseFolderAndASafeProjectName)
     EXPECT_EQ(std::string(info.szName), "_._etc_cron.d_x");
     EXPECT_EQ(std::string(szFirstName), "Test House") << "earlier strings stay valid";
     EXPECT_THROW(Host->SelectProject(3), THostError);
+
+    {
+        TSqliteDatabase other(strDbPath, TSqliteDatabase::TOpenMode::ReadWrite);
+        other.Exec("PRAGMA foreign_keys = OFF; DROP TABLE projects", "breaking the database behind the host");
+    }
+    Host->GetEtsInfo(&info);
+    EXPECT_EQ(std::string(info.szName), "project") << "a failing database still gives usable strings";
+    EXPECT_FALSE(Host->LastError().empty());
 }
 
 TEST(SqliteHostSafeFileName, KeepsTheNameInsideItsFolder)
