@@ -46,6 +46,22 @@ TEST_F(TToolWriteTest, AddRefusesAnAddressThatExists)
     }
 }
 
+TEST_F(TToolWriteTest, CsvImportAddsAddressesOrNothing)
+{
+    WriteFile("list.csv", "Address;Name\n1/7/1;Attic light\n3/600;Sauna heater\n");
+    const TToolResult imported = RunOnSample({"import", "--csv", "list.csv"});
+    ASSERT_TRUE(Succeeded(imported));
+    EXPECT_NE(imported.strOut.find("Imported 2 group addresses from 'list.csv' into project 1"), std::string::npos);
+    const TToolResult tree = RunOnSample({"tree"});
+    EXPECT_NE(tree.strOut.find("\u2500 1/7/1 Attic light\n"), std::string::npos);
+    EXPECT_NE(tree.strOut.find("\u2500 3/2/88 Sauna heater\n"), std::string::npos);
+
+    const std::string strBefore = ReadFile("sample.db");
+    WriteFile("again.csv", "4/0/200;New one\n1/0/1;Entrance hall again\n");
+    EXPECT_TRUE(FailedWith(RunOnSample({"import", "--csv", "again.csv"}), 1, "line 2"));
+    EXPECT_EQ(ReadFile("sample.db"), strBefore);
+}
+
 TEST_F(TToolWriteTest, ParamsListShowsValuesAndTheObjectsThatApply)
 {
     const TToolResult result = RunOnSample({"params", "--device", "5"});
