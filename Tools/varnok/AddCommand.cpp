@@ -52,7 +52,7 @@ int TAddCommand::Run()
 
     TEtsSubGroup* pSub = nullptr;
     if (!root.CreateGroupAddress(pSub, parts.wMain, parts.wMiddle, parts.wSub, strName))
-        throw TToolError("the database refused to create group address " + strText);
+        throw TToolError("the database refused to create group address " + strText + session.HostReason());
     if (pSub == nullptr) {
         std::cerr << "varnok: warning: group address " << strText
                   << " was created, but the tree read back does not show it under that address\n";

@@ -142,7 +142,8 @@ tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& par
     return pEntry;
 }
 
-void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry) const
+void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry,
+                                  const TProjectSession& session) const
 {
     uint8_t bResult = 0;
     if (bText) {
@@ -160,7 +161,7 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
         bResult = param.Set(pEntry, static_cast<int32_t>(llValue));
     }
     if (bResult != 0)
-        throw TToolError("the database refused the value for parameter '" + strKey + "'");
+        throw TToolError("the database refused the value for parameter '" + strKey + "'" + session.HostReason());
 }
 
 int TParamsCommand::Run()
@@ -176,7 +177,7 @@ int TParamsCommand::Run()
     if (pGet->parsed() || bWrite) {
         tagETS_DEVICE_PARAMETER_INFO* pEntry = FindParameter(param);
         if (bWrite)
-            SetParameter(param, pEntry);
+            SetParameter(param, pEntry, session);
         lines.push_back(Describe(param, pEntry));
     } else {
         for (tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)

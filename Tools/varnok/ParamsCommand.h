@@ -18,6 +18,7 @@
 #include "Command.h"
 
 class TEtsDeviceParam;
+class TProjectSession;
 struct TDeviceSummary;
 struct tagETS_DEVICE_PARAMETER_INFO;
 
@@ -28,7 +29,8 @@ public:
 
 private:
     tagETS_DEVICE_PARAMETER_INFO* FindParameter(TEtsDeviceParam& param) const;
-    void SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry) const;
+    void SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry,
+                      const TProjectSession& session) const;
 
     CLI::App* pGet = nullptr;
     CLI::App* pSet = nullptr;

@@ -117,7 +117,8 @@ int TProfileCommand::Run()
     TEtsProfile profile(&session.Host());
     if (bWrite) {
         if (!WriteValue(profile))
-            throw TToolError("the setting [" + strSection + "] " + strKey + " could not be stored");
+            throw TToolError("the setting [" + strSection + "] " + strKey + " could not be stored" +
+                             session.HostReason());
         return 0;
     }
     std::string strResult;

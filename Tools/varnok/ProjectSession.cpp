@@ -15,6 +15,14 @@ TProjectSession::TProjectSession(const std::string& strDbPath, TSqliteHost::TOpe
     if (std::filesystem::is_directory(strDbPath, error))
         throw TToolError("'" + strDbPath + "' is a folder, not a project database");
     pHost = std::make_unique<TSqliteHost>(strDbPath, mode);
+    if (mode != TSqliteHost::TOpenMode::ReadOnly && pHost->Database().ReadOnly())
+        throw TToolError("the database '" + strDbPath + "' is read-only; nothing was changed");
+}
+
+std::string TProjectSession::HostReason() const
+{
+    const std::string& strReason = pHost->LastError();
+    return strReason.empty() ? std::string() : " (" + strReason + ")";
 }
 
 TProjectSummary TProjectSession::ProjectById(int32_t lProjectId)

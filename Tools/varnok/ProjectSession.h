@@ -5,7 +5,8 @@
 // commands that only look, ReadWrite for commands that change, Create for an
 // import (a missing file is then created). A missing file in the other modes
 // is a TToolError naming the path; a file that is not a database, or cannot
-// be opened in the mode asked for, is the host's THostError. The session owns
+// be opened in the mode asked for, is the host's THostError; a database the
+// tool may not write, opened for a change, is a TToolError. The session owns
 // the host; the library objects of a command borrow it.
 //
 // The library finds a project through a device, so the choice of the two is
@@ -44,6 +45,10 @@ public:
 
     // The project with that id; TToolError when there is none.
     TProjectSummary ProjectById(int32_t lProjectId);
+
+    // " (why)" after a refused host operation, from the host's last error;
+    // empty when the host gave no reason.
+    std::string HostReason() const;
 
 private:
     std::string strDbPath;

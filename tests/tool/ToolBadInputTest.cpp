@@ -70,7 +70,8 @@ TEST_F(TToolBadInputTest, ReadOnlyDatabaseRefusesChangesAndStillReads)
              {"params", "--device", "5", "set", "2", "1"},
              {"profile", "set", "Tool", "key", "value"},
              {"import", VARNOK_SAMPLE}}) {
-        EXPECT_TRUE(FailedWith(RunOnSample(args), 1, "varnok: error: ")) << args[0];
+        EXPECT_TRUE(FailedWith(RunOnSample(args), 1, "the database 'sample.db' is read-only; nothing was changed"))
+            << args[0];
         EXPECT_EQ(ReadFile("sample.db"), strBefore);
     }
     EXPECT_TRUE(Succeeded(RunOnSample({"tables", "--device", "5"})));
@@ -102,6 +103,20 @@ TEST_F(TToolBadInputTest, BadProjectFilesLeaveTheDatabaseAsItWas)
     EXPECT_TRUE(FailedWith(RunOnSample({"import", VARNOK_SAMPLE}), 1, "varnok: error: "));
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
     EXPECT_TRUE(FailedWith(RunOnSample({"import", "nowhere.json"}), 1, "cannot read 'nowhere.json'"));
+}
+
+TEST_F(TToolBadInputTest, ProjectMustBeChosenAndHaveADevice)
+{
+    WriteFile("annex.json", R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Annex"},
+                                "groupAddresses": [{"address": "1/0/1", "name": "Annex light", "id": 900001}]})");
+    ASSERT_TRUE(Succeeded(RunOnSample({"import", "annex.json"})));
+    const std::string strBefore = ReadFile("sample.db");
+    EXPECT_TRUE(FailedWith(RunOnSample({"tree"}), 1, "holds 2 projects: choose one with --project ID"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--project", "2"}), 1, "project 2 'Annex' has no devices"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"add", "--project", "2", "1/0/2", "x"}), 1, "has no devices"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--project", "2", "--device", "5"}), 1, "no device 5 in project 2"));
+    EXPECT_TRUE(Succeeded(RunOnSample({"tree", "--project", "1"})));
+    EXPECT_EQ(ReadFile("sample.db"), strBefore);
 }
 
 TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
