@@ -145,6 +145,7 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         {{"tree", "--device", "999"}, 1, "no device 999"},
         {{"tables", "--project", "7"}, 1, "no project 7"},
         {{"export", "-o", "sample.db"}, 2, "refusing to write the export over the database"},
+        {{"export", "-o", "no/such/folder.json"}, 1, "cannot write 'no/such/folder.json'"},
         {{"import"}, 2, "import needs a FILE.json or --csv FILE"},
         {{"import", "a.json", "--csv", "b.csv"}, 2, "excludes"},
         {{"profile", "get", "--type", "float", "a", "b"}, 2, "float"},

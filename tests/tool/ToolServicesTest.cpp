@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fstream>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,22 @@ TEST_F(TToolServicesTest, LogWritesTimeStampedLinesBesideTheDatabase)
     ASSERT_GE(lines[1].size(), 24u);
     EXPECT_EQ(lines[1].substr(23), "\tfirst entry");
     EXPECT_EQ(lines[2], "second");
+}
+
+TEST_F(TToolServicesTest, LogFailureShowsTheLibrarysMessageOnTheTerminal)
+{
+    // A folder so deep that the log's path passes the 259 characters the
+    // log functions keep: they refuse it with their message box.
+    std::string strFolder = ".";
+    for (char c : {'a', 'b', 'c'}) {
+        strFolder += "/" + std::string(100, c);
+        std::filesystem::create_directory(PathOf(strFolder));
+    }
+    std::filesystem::copy_file(PathOf("sample.db"), PathOf(strFolder + "/deep.db"));
+    const TToolResult result = Run({"--db", strFolder + "/deep.db", "log", "lost"});
+    EXPECT_TRUE(FailedWith(result, 1, "could not be written"));
+    EXPECT_NE(result.strErr.find("varnok: message \"VarnokExt.dll::LogWrite()\":\n  fopen('"), std::string::npos)
+        << result.strErr;
 }
 
 TEST_F(TToolServicesTest, WaitRunsOutAndShowsTheMeter)
