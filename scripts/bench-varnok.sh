@@ -4,8 +4,9 @@
 #   scripts/bench-varnok.sh [VARNOK_BINARY] [RUNS]
 # Without a binary it builds the release build first (build/release). Each
 # command runs RUNS times (default 5); the table shows the median wall time
-# in milliseconds, the ratio large/sample, and that ratio divided by the
-# ratio of group addresses (about 1 when the time grows linearly).
+# in milliseconds, the ratio large/sample, that ratio divided by the ratio of
+# group addresses (about 1 when the time grows linearly with them), and the
+# peak memory of each side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ $# -ge 1 ]]; then
@@ -21,33 +22,26 @@ mkdir -p "$work"
 python3 scripts/make-sample.py --large "$work/large.json"
 cp samples/sample-building.json "$work/sample.json"
 
-# median_ms DB ARGS...: median wall time of RUNS runs, in milliseconds
-median_ms() {
-  local db=$1; shift
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s%N)
-    "$varnok" --db "$db" "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
-}
-
-# The import runs on a fresh database each time.
-import_ms() {
-  local json=$1 db=$2
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    rm -f "$db"
-    local start end
-    start=$(date +%s%N)
-    "$varnok" --db "$db" import "$json" >/dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
+# measure [--fresh DB] COMMAND...: runs the command RUNS times and prints the
+# median wall time in milliseconds and the largest peak memory (resident set,
+# MiB). With --fresh, DB is removed before each run (for the import).
+measure() {
+  python3 - "$runs" "$@" <<'PY'
+import os, resource, statistics, subprocess, sys, time
+runs, args = int(sys.argv[1]), sys.argv[2:]
+fresh = None
+if args[0] == "--fresh":
+    fresh, args = args[1], args[2:]
+times = []
+for _ in range(runs):
+    if fresh and os.path.exists(fresh):
+        os.remove(fresh)
+    start = time.perf_counter()
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+    times.append((time.perf_counter() - start) * 1000)
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+print(f"{statistics.median(times):.1f} {peak:.1f}")
+PY
 }
 
 count_addresses() {
@@ -57,20 +51,24 @@ d = json.load(sys.stdin)
 print(sum(len(m["subs"]) for g in d["groups"] for m in g["middles"]))'
 }
 
-sample_import=$(import_ms "$work/sample.json" "$work/sample.db")
-large_import=$(import_ms "$work/large.json" "$work/large.db")
+sample_n=0
+large_n=0
+printf '%-20s %10s %10s %7s %9s %10s %10s\n' "command" "sample ms" "large ms" "ratio" "per addr" "sample MiB" "large MiB"
+row() { # name, "sample ms MiB", "large ms MiB"
+  read -r s sm <<<"$2"
+  read -r l lm <<<"$3"
+  awk -v name="$1" -v s="$s" -v l="$l" -v sm="$sm" -v lm="$lm" -v sn="$sample_n" -v ln="$large_n" 'BEGIN {
+    r = (s > 0) ? l / s : 0
+    printf "%-20s %10.1f %10.1f %7.1f %9.2f %10.1f %10.1f\n", name, s, l, r, r / (ln / sn), sm, lm }'
+}
+sample_import=$(measure --fresh "$work/sample.db" "$varnok" --db "$work/sample.db" import "$work/sample.json")
+large_import=$(measure --fresh "$work/large.db" "$varnok" --db "$work/large.db" import "$work/large.json")
 sample_n=$(count_addresses "$work/sample.db")
 large_n=$(count_addresses "$work/large.db")
-
-printf '%-24s %10s %10s %8s %12s\n' "command" "sample ms" "large ms" "ratio" "per address"
-row() { # name, sample ms, large ms
-  awk -v name="$1" -v s="$2" -v l="$3" -v sn="$sample_n" -v ln="$large_n" 'BEGIN {
-    r = (s > 0) ? l / s : 0
-    printf "%-24s %10.1f %10.1f %8.1f %12.2f\n", name, s, l, r, r / (ln / sn) }'
-}
 row "import" "$sample_import" "$large_import"
 for command in "tree" "tree --lazy" "tree --json" "tables" "tables --json" "export" "params --device 1"; do
   # shellcheck disable=SC2086
-  row "$command" "$(median_ms "$work/sample.db" $command)" "$(median_ms "$work/large.db" $command)"
+  row "$command" "$(measure "$varnok" --db "$work/sample.db" $command)" "$(measure "$varnok" --db "$work/large.db" $command)"
 done
-echo "group addresses: sample $sample_n, large $large_n (ratio $(awk -v a="$large_n" -v b="$sample_n" 'BEGIN { printf "%.1f", a / b }')); $runs runs each, median"
+echo "group addresses: sample $sample_n, large $large_n (ratio $(awk -v a="$large_n" -v b="$sample_n" 'BEGIN { printf "%.1f", a / b }'));" \
+     "devices: 12 and 256; $runs runs each: median time, largest peak memory"
