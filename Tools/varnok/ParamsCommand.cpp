@@ -9,6 +9,7 @@
 #include "DalRecords.h"
 #include "EtsDeviceParam.h"
 #include "JsonText.h"
+#include "NumberText.h"
 #include "ProjectSession.h"
 #include "TextTable.h"
 #include "ToolError.h"
@@ -31,23 +32,6 @@ struct TParameterLine {
     std::string strText;
     std::vector<TObjectLine> Objects;
 };
-
-// Strict decimal: optional minus sign, digits, nothing else.
-bool ReadInteger(const std::string& strText, long long& llValue)
-{
-    size_t i = strText.size() > 0 && strText[0] == '-' ? 1 : 0;
-    if (i == strText.size() || strText.size() - i > 11)
-        return false;
-    llValue = 0;
-    for (; i < strText.size(); ++i) {
-        if (strText[i] < '0' || strText[i] > '9')
-            return false;
-        llValue = llValue * 10 + (strText[i] - '0');
-    }
-    if (strText[0] == '-')
-        llValue = -llValue;
-    return true;
-}
 
 TParameterLine Describe(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry)
 {
@@ -128,12 +112,14 @@ TParamsCommand::TParamsCommand(CLI::App& parent, std::string& strDbPath)
 
 tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& param) const
 {
-    long long llNumber = 0;
     tagETS_DEVICE_PARAMETER_INFO* pEntry = nullptr;
-    if (!bKeyIsName && ReadInteger(strKey, llNumber)) {
-        if (llNumber < std::numeric_limits<int16_t>::min() || llNumber > std::numeric_limits<int16_t>::max())
+    if (!bKeyIsName && TNumberText::Parse(strKey, std::numeric_limits<long long>::min(),
+                                          std::numeric_limits<long long>::max())) {
+        const std::optional<long long> llNumber =
+            TNumberText::Parse(strKey, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+        if (!llNumber)
             throw TToolError("parameter number " + strKey + " is out of range", TToolError::UsageError);
-        pEntry = param.Find(static_cast<int16_t>(llNumber));
+        pEntry = param.Find(static_cast<int16_t>(*llNumber));
     } else {
         pEntry = param.Find(strKey);
     }
@@ -153,12 +139,12 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
                              TToolError::UsageError);
         bResult = param.Set(pEntry, strValue);
     } else {
-        long long llValue = 0;
-        if (!ReadInteger(strValue, llValue) || llValue < std::numeric_limits<int32_t>::min() ||
-            llValue > std::numeric_limits<int32_t>::max())
+        const std::optional<long long> llValue =
+            TNumberText::Parse(strValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        if (!llValue)
             throw TToolError("'" + strValue + "' is not a 32-bit number (use --text to write a text)",
                              TToolError::UsageError);
-        bResult = param.Set(pEntry, static_cast<int32_t>(llValue));
+        bResult = param.Set(pEntry, static_cast<int32_t>(*llValue));
     }
     if (bResult != 0)
         throw TToolError("the database refused the value for parameter '" + strKey + "'" + session.HostReason());

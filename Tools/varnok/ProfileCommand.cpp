@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "EtsProfile.h"
+#include "NumberText.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
 #include "Vcl.h"
@@ -14,18 +15,10 @@ namespace {
 // otherwise.
 long long ParseNumber(const std::string& strText, long long llMin, long long llMax, const std::string& strType)
 {
-    long long llValue = 0;
-    const bool bNegative = !strText.empty() && strText[0] == '-';
-    bool bValid = strText.size() > (bNegative ? 1u : 0u) && strText.size() <= 11;
-    for (size_t i = bNegative ? 1 : 0; bValid && i < strText.size(); ++i) {
-        bValid = strText[i] >= '0' && strText[i] <= '9';
-        llValue = llValue * 10 + (strText[i] - '0');
-    }
-    if (bNegative)
-        llValue = -llValue;
-    if (!bValid || llValue < llMin || llValue > llMax)
+    const std::optional<long long> llValue = TNumberText::Parse(strText, llMin, llMax);
+    if (!llValue)
         throw TToolError("'" + strText + "' is not a valid " + strType + " value", TToolError::UsageError);
-    return llValue;
+    return *llValue;
 }
 
 bool ParseBool(const std::string& strText)

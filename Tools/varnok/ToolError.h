@@ -2,8 +2,9 @@
 //
 // Commands throw it for what the user can fix (a bad argument, a missing
 // database, an unknown device); main() prints the text on standard error,
-// prefixed with "varnok: error: ", and exits with the code. Nothing is
-// written to the database once a command has thrown it.
+// prefixed with "varnok: error: ", and exits with the code. Commands throw it
+// before they change anything, or when the database refused the change, so
+// the database is as it was.
 #ifndef VARNOK_TOOL_TOOLERROR_H
 #define VARNOK_TOOL_TOOLERROR_H
 
