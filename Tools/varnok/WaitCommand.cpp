@@ -8,6 +8,15 @@
 #include "TerminalMeter.h"
 #include "ToolError.h"
 
+namespace {
+
+std::string Seconds(uint32_t dwSeconds)
+{
+    return std::to_string(dwSeconds) + (dwSeconds == 1 ? " second" : " seconds");
+}
+
+} // namespace
+
 TWaitCommand::TWaitCommand(CLI::App& parent, std::string& strDbPath)
     : TCommand(parent, "wait", "Wait a number of seconds with a progress meter (Ctrl-C aborts)", strDbPath)
 {
@@ -23,7 +32,7 @@ int TWaitCommand::Run()
 {
     TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
     if (strText.empty())
-        strText = "Waiting " + std::to_string(dwSeconds) + " seconds";
+        strText = "Waiting " + Seconds(dwSeconds);
 
     TTerminalMeter meter(stdout);
     session.Host().MeterSink = [&meter](int iLine, const std::string& strLine) { meter.SetText(iLine, strLine); };
@@ -41,6 +50,6 @@ int TWaitCommand::Run()
     meter.Finish();
     if (!bRanOut)
         throw TToolError("the wait was aborted");
-    std::cout << "Waited " << dwSeconds << (dwSeconds == 1 ? " second.\n" : " seconds.\n");
+    std::cout << "Waited " << Seconds(dwSeconds) << ".\n";
     return 0;
 }
