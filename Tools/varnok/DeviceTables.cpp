@@ -30,9 +30,14 @@ std::map<uint16_t, std::string> ObjectNames(const TEtsDeviceGrpAddrInfo& info)
 
 void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
 {
-    if (bResult != 0)
-        throw TToolError("the " + std::string(szTable) + " of device " + std::to_string(lDeviceId) +
-                         " could not be computed (result code " + std::to_string(bResult) + ")");
+    if (bResult == 0)
+        return;
+    // Result 1 comes without a message box: say what it means.
+    const std::string strWhy = bResult == 1 ? "a device object's communication object is not among the objects of "
+                                              "the device's parameters"
+                                            : "see the message above";
+    throw TToolError("the " + std::string(szTable) + " of device " + std::to_string(lDeviceId) +
+                     " could not be computed (result code " + std::to_string(bResult) + ": " + strWhy + ")");
 }
 
 } // namespace

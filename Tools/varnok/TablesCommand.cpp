@@ -6,6 +6,7 @@
 #include "GroupTreeSnapshot.h"
 #include "ProjectSession.h"
 #include "TablesWriter.h"
+#include "ToolError.h"
 
 TTablesCommand::TTablesCommand(CLI::App& parent, std::string& strDbPath)
     : TCommand(parent, "tables", "Print the group address table and association table of devices", strDbPath)
@@ -27,11 +28,24 @@ int TTablesCommand::Run()
     std::map<int32_t, uint16_t> grpAddrMap = tree.GrpAddrMap();
     const std::map<uint16_t, std::string> grpAddrNames = tree.NamesByValue();
     TTablesWriter writer;
-    for (const TDeviceSummary& device : devices)
-        writer.Add(device, TDeviceTables(session.Host(), device.lDeviceId, grpAddrMap, grpAddrNames));
+    size_t dwFailed = 0;
+    for (const TDeviceSummary& device : devices) {
+        try {
+            writer.Add(device, TDeviceTables(session.Host(), device.lDeviceId, grpAddrMap, grpAddrNames));
+        } catch (const TToolError& error) {
+            if (lDeviceId)
+                throw;
+            // One broken device does not hide the tables of the others.
+            std::cerr << "varnok: error: " << error.what() << "\n";
+            ++dwFailed;
+        }
+    }
     if (bJson)
         writer.WriteJson(std::cout);
     else
         writer.WriteText(std::cout);
+    if (dwFailed > 0)
+        throw TToolError("the tables of " + std::to_string(dwFailed) + " of " + std::to_string(devices.size()) +
+                         " devices could not be computed");
     return 0;
 }

@@ -3,7 +3,9 @@
 //
 // With --device: that device; otherwise every device of the project, in id
 // order. The map sub group id -> value comes from one full load of the
-// project's tree. Text or (--json) JSON. Only reads the database.
+// project's tree. Text or (--json) JSON. Only reads the database. A device
+// whose tables cannot be computed is named on standard error; the others
+// are still printed, and the command ends with exit code 1.
 #ifndef VARNOK_TOOL_TABLESCOMMAND_H
 #define VARNOK_TOOL_TABLESCOMMAND_H
 

@@ -6,6 +6,11 @@
 
 namespace {
 
+std::string Entries(size_t dwCount)
+{
+    return std::to_string(dwCount) + (dwCount == 1 ? " entry" : " entries");
+}
+
 std::string AddressOf(const TAssociationRow& row)
 {
     return row.bKnownGroup ? TAddressText::Format(row.wGrpAddr) : "?";
@@ -14,13 +19,13 @@ std::string AddressOf(const TAssociationRow& row)
 void WriteDeviceText(std::ostream& out, const TDeviceSummary& device, const TDeviceTables& tables)
 {
     out << "Device " << device.lDeviceId << "  " << device.strName << "\n";
-    out << "  Group address table (" << tables.GroupAddresses.size() << " entries)\n";
+    out << "  Group address table (" << Entries(tables.GroupAddresses.size()) << ")\n";
     TTextTable grpAddrTable({{"group", true}, {"address", false}, {"name", false}}, "    ");
     for (const TGroupAddressRow& row : tables.GroupAddresses)
         grpAddrTable.AddRow({std::to_string(row.uGroupNumber), TAddressText::Format(row.wGrpAddr), row.strName});
     grpAddrTable.Write(out);
 
-    out << "  Association table (" << tables.Associations.size() << " entries)\n";
+    out << "  Association table (" << Entries(tables.Associations.size()) << ")\n";
     TTextTable associationTable(
         {{"group", true}, {"object", true}, {"address", false}, {"group address", false}, {"object name", false}},
         "    ");

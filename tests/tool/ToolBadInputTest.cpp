@@ -119,6 +119,32 @@ TEST_F(TToolBadInputTest, ProjectMustBeChosenAndHaveADevice)
     EXPECT_EQ(ReadFile("sample.db"), strBefore);
 }
 
+TEST_F(TToolBadInputTest, DeviceWithAnUngovernedObjectFailsAloneInTheTables)
+{
+    // Both devices' objects instantiate the communication object "Switch",
+    // but only device 61 has the parameter that governs it.
+    WriteFile("annex.json", R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Annex"},
+        "groupAddresses": [{"address": "1/0/1", "name": "Annex light", "id": 900001}],
+        "parameters": [{"id": 9001, "number": 1, "name": "Function", "commObjectKey": 9001}],
+        "commObjects": [{"id": 90010, "key": 9001, "parameterValue": 1, "number": 0, "name": "Switch"}],
+        "devices": [
+          {"id": 60, "name": "Broken", "objects": [{"id": 60001, "commObject": 90010, "number": 0,
+                                                      "links": [{"subgroup": 900001, "flag": 1}]}]},
+          {"id": 61, "name": "Fine", "parameters": [{"id": 6101, "parameter": 9001, "value": 1}],
+           "objects": [{"id": 61001, "commObject": 90010, "number": 0, "links": [{"address": "1/0/1", "flag": 1}]}]}]})");
+    ASSERT_TRUE(Succeeded(RunOnSample({"import", "annex.json"})));
+
+    EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--device", "60"}), 1,
+                           "the group address table of device 60 could not be computed (result code 1: a device "
+                           "object's communication object is not among the objects of the device's parameters)"));
+    const TToolResult all = RunOnSample({"tables", "--project", "2"});
+    EXPECT_EQ(all.iExitCode, 1);
+    EXPECT_NE(all.strErr.find("device 60 could not be computed"), std::string::npos) << all.strErr;
+    EXPECT_NE(all.strErr.find("varnok: error: the tables of 1 of 2 devices could not be computed"), std::string::npos);
+    EXPECT_EQ(all.strOut.find("Broken"), std::string::npos);
+    EXPECT_NE(all.strOut.find("Device 61  Fine\n  Group address table (1 entry)\n"), std::string::npos) << all.strOut;
+}
+
 TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
 {
     struct TCase {
