@@ -4,7 +4,7 @@
 #                    export table is checked on the Linux side, the test programs
 #                    run under Wine in a throw-away prefix, headless
 #   build/windows32  32-bit VarnokExt.dll alone: compiling it checks the 32-bit
-#                    layout of the host records
+#                    layout of the host records; its export table is checked too
 # Fails on the first failing build or test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +24,8 @@ if ! grep -q 'Interface/DalRecords\.h' <<<"$headers_compiled"; then
   echo "error: no 32-bit library source includes Interface/DalRecords.h; its layout checks did not run" >&2
   exit 1
 fi
+tests/windows/check-exports.sh build/windows32/bin/VarnokExt.dll build/windows32/VarnokExt.dll.a \
+  i686-w64-mingw32-objdump i686-w64-mingw32-c++filt .
 
 echo "=== windows (DLL and tests under Wine)"
 configure_and_build build/windows mingw-w64-x86_64.cmake

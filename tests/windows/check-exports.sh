@@ -23,7 +23,7 @@ mapfile -t mangled < <(awk '/\[Ordinal\/Name Pointer\] Table/ { table = 1; next 
                             table && NF == 0 { table = 0 }
                             table { print $NF }' <<<"$dump")
 [[ ${#mangled[@]} -gt 0 ]] || fail "the DLL exports nothing"
-mapfile -t demangled < <(printf '%s\n' "${mangled[@]}" | "$cxxfilt")
+mapfile -t demangled < <(printf '%s\n' "${mangled[@]}" | "$cxxfilt" --no-strip-underscore)
 
 # The entity an export belongs to: without "vtable for " and the like, and
 # without the parameter list ("TApplication::MessageBox", "wLogLevel").
