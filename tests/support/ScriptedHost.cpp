@@ -380,26 +380,23 @@ int32_t TScriptedHost::CoSetDeviceParameterValueString(int32_t lDeviceParameterI
 
 int32_t TScriptedHost::CoMeterSetText(void* hMeterWnd, const char* szText)
 {
-    THostCall call{"CoMeterSetText", {static_cast<int64_t>(reinterpret_cast<intptr_t>(hMeterWnd))},
-                   {szText ? szText : ""}};
-    if (std::optional<int32_t> injected = BeginCall(std::move(call)))
-        return Finish(*injected);
-    return Finish(1);
+    return MeterText("CoMeterSetText", hMeterWnd, szText);
 }
 
 int32_t TScriptedHost::CoMeterSetText1(void* hMeterWnd, const char* szText)
 {
-    THostCall call{"CoMeterSetText1", {static_cast<int64_t>(reinterpret_cast<intptr_t>(hMeterWnd))},
-                   {szText ? szText : ""}};
-    if (std::optional<int32_t> injected = BeginCall(std::move(call)))
-        return Finish(*injected);
-    return Finish(1);
+    return MeterText("CoMeterSetText1", hMeterWnd, szText);
 }
 
 int32_t TScriptedHost::CoMeterSetText2(void* hMeterWnd, const char* szText)
 {
-    THostCall call{"CoMeterSetText2", {static_cast<int64_t>(reinterpret_cast<intptr_t>(hMeterWnd))},
-                   {szText ? szText : ""}};
+    return MeterText("CoMeterSetText2", hMeterWnd, szText);
+}
+
+// One meter line: logged with the window as its address; answers 1.
+int32_t TScriptedHost::MeterText(const char* szOperation, void* hMeterWnd, const char* szText)
+{
+    THostCall call{szOperation, {static_cast<int64_t>(reinterpret_cast<intptr_t>(hMeterWnd))}, {szText ? szText : ""}};
     if (std::optional<int32_t> injected = BeginCall(std::move(call)))
         return Finish(*injected);
     return Finish(1);

@@ -160,6 +160,7 @@ private:
     template <class TRecord>
     int32_t Serve(const char* szOperation, std::deque<THostRow<TRecord>>& table, int32_t mode, int32_t lId,
                   int32_t lParentId, TRecord* pRecord, std::vector<int64_t> args);
+    int32_t MeterText(const char* szOperation, void* hMeterWnd, const char* szText);
     int32_t FindOrAddGroupId(int32_t lProjectId, int32_t lMain, int32_t lMiddle);
 
     std::map<std::string, TCursor> Cursors;
