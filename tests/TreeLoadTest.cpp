@@ -315,6 +315,47 @@ TEST(TreeLoad, LazyLoadsAddOnlyWhatIsMissing)
     EXPECT_FALSE(pMiddle->SubGroupGeladen(11));
 }
 
+// An iteration under way survives the lazy loads and the entering of a
+// missing group address: the cursors stay, the next step sees the new order.
+// A node's full load starts its iteration afresh.
+TEST(TreeLoad, LazyLoadsKeepTheNodesCursorsFullLoadsSetThemBack)
+{
+    TScriptedHost host;
+    host.AddDevice(DEVICE, PROJECT);
+    host.AddMainGroup(PROJECT, 101, 1);
+    host.AddMiddleGroup(101, 10, 0);
+    host.AddMiddleGroup(101, 12, 2);
+    host.AddSubGroup(12, 501, 3);
+    host.AddSubGroup(12, 502, 9);
+    TEtsGruppenAdressen root(&host, DEVICE);
+    ASSERT_TRUE(root.LoadAllMainGroups(DEVICE));
+    TEtsMainGroup* pMain = root.GetMainGrpInfo(1);
+    pMain->LoadMiddleGroups();
+    TEtsMiddleGroup* pMiddle = pMain->GetMiddleGrpInfo(2);
+    pMiddle->LoadSubGroups();
+
+    ASSERT_EQ(int32_t{pMain->GetMiddleGroupFirst()->DalMiddleGroup.MiddlegroupNumber}, 0);
+    ASSERT_EQ(int32_t{pMiddle->GetSubGroupFirst()->DalSubGroup.SubgroupNumber}, 3);
+    host.AddMiddleGroup(101, 11, 1);
+    host.AddSubGroup(12, 503, 5);
+    pMain->LoadMiddleGroups();
+    pMiddle->LoadSubGroups();
+    TEtsSubGroup* pEntered = nullptr;
+    host.AddSubGroup(12, 504, 4);
+    root.ggfAddGroupAddress(pEntered, 1, 2, 4, 504);
+    ASSERT_NE(pEntered, nullptr);
+
+    EXPECT_EQ(pMain->lMiddleGroupIndex, 0);
+    EXPECT_EQ(pMiddle->lSubGroupIndex, 0);
+    EXPECT_EQ(int32_t{pMain->GetMiddleGroupNext()->DalMiddleGroup.MiddlegroupNumber}, 1);
+    EXPECT_EQ(pMiddle->GetSubGroupNext(), pEntered);
+
+    pMiddle->Einlesen();
+    EXPECT_EQ(pMiddle->lSubGroupIndex, -1);
+    pMain->Einlesen();
+    EXPECT_EQ(pMain->lMiddleGroupIndex, -1);
+}
+
 TEST(TreeLoad, DriversWalkTheIndexAndLoadTheLevelsBelow)
 {
     TScriptedHost host;
