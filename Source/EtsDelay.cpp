@@ -1,5 +1,7 @@
 #include "EtsDelay.h"
 
+#include "EtsElapsedPoll.h"
+
 #include "Win32.h"
 
 bool EtsPollUntilElapsed(uint32_t dwSeconds, const std::function<bool(uint16_t wPercent)>& Poll)

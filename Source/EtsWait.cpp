@@ -1,6 +1,6 @@
 #include "EtsWait.h"
 
-#include "EtsDelay.h"
+#include "EtsElapsedPoll.h"
 
 TEtsWait::TEtsWait(TEts2Cdi* pEts2Cdi, TEtsProgressDialog* pProgressDialog, const std::string& strFirst,
                    const std::string& strSecond, const std::string& strThird)
