@@ -17,7 +17,7 @@ run_suite() { # name, cmake options...
   ctest --test-dir "build/$name" --output-on-failure -j "$jobs"
 }
 
-run_suite native -DCMAKE_BUILD_TYPE=Debug
+run_suite native -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_BUILD_BENCH=ON  # benchmarks compiled, not run
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
