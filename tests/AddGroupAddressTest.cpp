@@ -9,6 +9,7 @@
 
 #include "BoxRecorder.h"
 #include "EtsGruppenAdressen.h"
+#include "RaisedMessage.h"
 #include "ScriptedHost.h"
 #include "TreeWalk.h"
 
@@ -61,12 +62,7 @@ TEtsSubGroup* const UNTOUCHED = reinterpret_cast<TEtsSubGroup*>(alignof(TEtsSubG
 
 std::string RaisedText(const std::function<void()>& run)
 {
-    try {
-        run();
-    } catch (const Exception& e) {
-        return LocationText(e.Message);
-    }
-    return "";
+    return LocationText(RaisedMessage(run));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "EtsDalCommObjectData.h"
 #include "EtsDalDeviceObjectData.h"
 #include "EtsDalDeviceParamData.h"
+#include "RaisedMessage.h"
 #include "ScriptedHost.h"
 
 namespace {
@@ -19,18 +20,6 @@ template <class TRecord>
 bool SameBytes(const TRecord& a, const TRecord& b)
 {
     return std::memcmp(&a, &b, sizeof(TRecord)) == 0;
-}
-
-// Runs a call that must raise; returns the exception's message.
-std::string RaisedMessage(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception";
-    return "";
 }
 
 struct TFailureCase {

@@ -10,6 +10,7 @@
 
 #include "BoxRecorder.h"
 #include "EtsGruppenAdressen.h"
+#include "RaisedMessage.h"
 #include "ScriptedHost.h"
 #include "TreeWalk.h"
 
@@ -42,17 +43,6 @@ const Lines SMALL_PROJECT_FULL_LOAD = {
     "DalGetMiddlegroupData(1, -1, 102) -> 4",
     "DalGetMaingroupData(2, -1, 1) -> 4",
 };
-
-// The message of the Exception that run() raises; "" when it raises none.
-std::string RaisedMessage(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "";
-}
 
 // A project with lCount main groups numbered 0.. (ids 100..), each with
 // lMiddleCount middle groups (ids 1000 * (main + 1) + middle).

@@ -12,8 +12,8 @@
 //   1-3 DalGetDeviceParamData (0, 0, 4)     4-5 DalGetParameterData
 //   6-8 objects of key 900 (0, 0, 4)       9-10 objects of key 901 (0, 4)
 // and the device-object list: 1-3 DalGetDeviceObjectData (0, 0, 4).
-#ifndef VARNOKEXT_TESTS_DEVICEPARAMFIXTURE_H
-#define VARNOKEXT_TESTS_DEVICEPARAMFIXTURE_H
+#ifndef VARNOKEXT_TESTS_SUPPORT_DEVICEPARAMFIXTURE_H
+#define VARNOKEXT_TESTS_SUPPORT_DEVICEPARAMFIXTURE_H
 
 #include <cstdint>
 #include <string>

@@ -7,8 +7,8 @@
 //   s.AddObject(71, 5);               // device object 71, comm object 710, object number 5
 //   s.AddLink(71, 901, 0x0801, 1);    // link of 71 to sub group 901 (value 0x0801), LinkFlag 1
 //   s.Info.Read();
-#ifndef VARNOKEXT_TESTS_DEVICELINKSCRIPT_H
-#define VARNOKEXT_TESTS_DEVICELINKSCRIPT_H
+#ifndef VARNOKEXT_TESTS_SUPPORT_DEVICELINKSCRIPT_H
+#define VARNOKEXT_TESTS_SUPPORT_DEVICELINKSCRIPT_H
 
 #include <cstdint>
 #include <list>
