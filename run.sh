@@ -6,7 +6,4 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOKEXT_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [[ -x build/release/Tools/varnok/varnok ]]; then
-  exec scripts/show-sample.sh build/release/Tools/varnok/varnok "$@"
-fi
-echo "The library is built (build/release); the varnok tool is not part of this checkout yet."
+exec scripts/show-sample.sh build/release/Tools/varnok/varnok "$@"

@@ -4,6 +4,8 @@ set(VARNOKEXT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover
 
 # Warnings (as errors when VARNOKEXT_WERROR) and, when asked, the sanitizers.
 function(varnok_target_settings target)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(VARNOKEXT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -15,5 +17,76 @@ function(varnok_target_settings target)
   if(WIN32)
     # No MinGW runtime DLLs to ship beside ours (or to find under Wine).
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
+  endif()
+endfunction()
+
+# find_package for a part that was switched on (the option named first): a
+# missing package stops the configure step naming the package, the Debian
+# package that provides it and the option that leaves the part out.
+macro(varnok_require_package option package debian_package)
+  find_package(${package} ${ARGN})
+  if(NOT ${package}_FOUND)
+    message(FATAL_ERROR "${option}=ON needs ${package} (Debian package ${debian_package}; "
+      "scripts/install-deps.sh installs it), or configure with -D${option}=OFF")
+  endif()
+endmacro()
+
+# Every .cpp of the repository belongs to a target (or to a caller project
+# that a test builds on its own): a file added without its line in a
+# CMakeLists.txt fails the configure step instead of being left out, which
+# would silently drop a test program or a source. Checked where every part is
+# built (the native build with host, tool, tests and benchmarks).
+set(VARNOKEXT_UNLISTED_SOURCE_FOLDERS
+  tests/build          # caller projects, built by their own tests
+  tests/windows)       # Windows build only
+set(VARNOKEXT_OTHER_PLATFORM_SOURCES Platform/Win32Windows.cpp)
+
+function(varnok_collect_sources directory out)
+  set(sources "")
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(target_sources ${target} SOURCES)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    foreach(source ${target_sources})
+      if(NOT source MATCHES "^\\$<")
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${target_dir})
+        list(APPEND sources ${source})
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    varnok_collect_sources(${subdirectory} subdirectory_sources)
+    list(APPEND sources ${subdirectory_sources})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(varnok_check_sources_listed)
+  if(WIN32 OR NOT VARNOKEXT_TOP_LEVEL OR NOT VARNOKEXT_BUILD_TESTS OR NOT VARNOKEXT_BUILD_TOOL
+     OR NOT VARNOKEXT_BUILD_BENCH)
+    return()
+  endif()
+  varnok_collect_sources(${PROJECT_SOURCE_DIR} listed)
+  file(GLOB_RECURSE present RELATIVE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/Interface/*.cpp ${PROJECT_SOURCE_DIR}/Platform/*.cpp ${PROJECT_SOURCE_DIR}/Source/*.cpp
+    ${PROJECT_SOURCE_DIR}/Host/*.cpp ${PROJECT_SOURCE_DIR}/Tools/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
+  set(unlisted "")
+  foreach(source ${present})
+    set(skip OFF)
+    foreach(folder ${VARNOKEXT_UNLISTED_SOURCE_FOLDERS})
+      if(source MATCHES "^${folder}/")
+        set(skip ON)
+      endif()
+    endforeach()
+    if(NOT skip AND NOT source IN_LIST VARNOKEXT_OTHER_PLATFORM_SOURCES
+       AND NOT ${PROJECT_SOURCE_DIR}/${source} IN_LIST listed)
+      list(APPEND unlisted ${source})
+    endif()
+  endforeach()
+  if(unlisted)
+    list(JOIN unlisted "\n  " unlisted_text)
+    message(FATAL_ERROR "These sources belong to no target; add each to its CMakeLists.txt:\n  ${unlisted_text}")
   endif()
 endfunction()
