@@ -14,7 +14,8 @@
 // Read scheme: mode 1 first record of the set named by the parent id (own id
 // -1), mode 2 next record with the same arguments, mode 3 one record by its
 // own id. Results: 0 record filled, 4 no (more) records, 5 failure without a
-// message in the device classes, anything else a failure.
+// message in the device classes, anything else a failure. DalProtocol.h
+// names these values.
 #ifndef VARNOKEXT_INTERFACE_ETS2CDI_H
 #define VARNOKEXT_INTERFACE_ETS2CDI_H
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "DalProtocol.h"
 #include "DalRecords.h"
 
 class TEts2Cdi {
@@ -30,33 +32,33 @@ public:
 
     // reads: mode 1 first, 2 next, 3 by id; 0 record, 4 no more, 5 silent failure
     virtual int32_t DalGetDeviceData(int32_t /*mode*/, int32_t /*lDeviceId*/, int32_t, int32_t, int32_t, int32_t,
-                                     DAL_DEVICE*) { return 1; }
+                                     DAL_DEVICE*) { return DAL_FAILURE; }
     virtual int32_t DalGetMaingroupData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lProjectId*/, DAL_MAINGROUP*)
     {
-        return 1;
+        return DAL_FAILURE;
     }
     virtual int32_t DalGetMiddlegroupData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lMainGroupId*/,
-                                          DAL_MIDDLEGROUP*) { return 1; }
+                                          DAL_MIDDLEGROUP*) { return DAL_FAILURE; }
     virtual int32_t DalGetSubgroupData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lMiddleGroupId*/, DAL_SUBGROUP*)
     {
-        return 1;
+        return DAL_FAILURE;
     }
     virtual int32_t DalGetDeviceParamData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lDeviceId*/,
-                                          DAL_DEVICE_PARAM*) { return 1; }
+                                          DAL_DEVICE_PARAM*) { return DAL_FAILURE; }
     virtual int32_t DalGetParameterData(int32_t /*mode*/, int32_t /*lParameterId*/, int32_t, int32_t,
-                                        DAL_PARAMETER*) { return 1; }
+                                        DAL_PARAMETER*) { return DAL_FAILURE; }
     virtual int32_t DalGetCommunicationObjectData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lCommObjectKey*/,
-                                                  int32_t, DAL_COMM_OBJECT*) { return 1; }
+                                                  int32_t, DAL_COMM_OBJECT*) { return DAL_FAILURE; }
     virtual int32_t DalGetDeviceObjectData(int32_t /*mode*/, int32_t /*lId*/, int32_t /*lDeviceId*/,
-                                           DAL_DEVICE_OBJECT*) { return 1; }
+                                           DAL_DEVICE_OBJECT*) { return DAL_FAILURE; }
     virtual int32_t DalGetSubgroupToObjectData(int32_t /*mode*/, int32_t /*lId*/, int32_t,
-                                               int32_t /*lDeviceObjectId*/, DAL_SUB_TO_OBJECT*) { return 1; }
+                                               int32_t /*lDeviceObjectId*/, DAL_SUB_TO_OBJECT*) { return DAL_FAILURE; }
 
     // changes and services
     virtual int32_t CoCreateGroupAddress(int32_t /*lProjectId*/, int16_t /*wMain*/, int16_t /*wMiddle*/,
                                          int16_t /*wSub*/, const std::string& /*strName*/, bool, bool)
     {
-        return -1;
+        return DAL_NO_ID;
     }
     virtual int32_t CoSetDeviceParameterValueLong(int32_t /*lDeviceParameterId*/, int32_t /*lValue*/, bool, bool)
     {

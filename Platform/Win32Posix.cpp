@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "MeterMessages.h"
 #include "PlatformBox.h"
 
 namespace {
@@ -29,8 +30,6 @@ TWindowRegistry& Registry()
     return registry;
 }
 
-constexpr UINT FirstRegisteredMessage = 0xC000;
-constexpr UINT LastRegisteredMessage = 0xFFFF;
 
 } // namespace
 
@@ -43,8 +42,8 @@ UINT RegisterWindowMessageA(const char* lpString)
     auto found = registry.MessageIds.find(lpString);
     if (found != registry.MessageIds.end())
         return found->second;
-    const UINT id = FirstRegisteredMessage + static_cast<UINT>(registry.MessageIds.size());
-    if (id > LastRegisteredMessage)
+    const UINT id = FIRST_REGISTERED_MESSAGE + static_cast<UINT>(registry.MessageIds.size());
+    if (id > LAST_REGISTERED_MESSAGE)
         return 0; // the range is used up, as the system would answer
     registry.MessageIds.emplace(lpString, id);
     return id;

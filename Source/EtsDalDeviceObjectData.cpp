@@ -1,5 +1,6 @@
 #include "EtsDalDeviceObjectData.h"
 
+#include "EtsDalEnumerate.h"
 #include "EtsReport.h"
 
 TEtsDalDeviceObjectData::TEtsDalDeviceObjectData(TEts2Cdi* pEts2Cdi, int32_t lDeviceId)
@@ -14,11 +15,15 @@ uint32_t TEtsDalDeviceObjectData::Einlesen(int32_t lDeviceId)
     if (this->lDeviceId == 0)
         ETS_RAISE("TEtsDalDeviceObjectData::Einlesen(lDeviceId==NULL)");
 
-    DAL_DEVICE_OBJECT DalDeviceObject{};
-    int32_t lResult = pEts2Cdi->DalGetDeviceObjectData(1, -1, this->lDeviceId, &DalDeviceObject);
-    for (; lResult == 0; lResult = pEts2Cdi->DalGetDeviceObjectData(2, -1, this->lDeviceId, &DalDeviceObject))
-        vDalDeviceObject.push_back(DalDeviceObject);
-    if (lResult != 4)
+    const int32_t lResult = EtsEnumerate<DAL_DEVICE_OBJECT>(
+        [this](int32_t mode, DAL_DEVICE_OBJECT* pRecord) {
+            return pEts2Cdi->DalGetDeviceObjectData(mode, DAL_NO_ID, this->lDeviceId, pRecord);
+        },
+        [this](const DAL_DEVICE_OBJECT& record) {
+            vDalDeviceObject.push_back(record);
+            return true;
+        });
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE("TEtsDalDeviceObjectData::Einlesen()");
     return static_cast<uint32_t>(vDalDeviceObject.size());
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "DalProtocol.h"
+#include "EtsDalEnumerate.h"
 #include "EtsReport.h"
 
 namespace {
@@ -15,7 +17,6 @@ const char* const WHERE_GET_GRP_ADDR_INFO_DATA = "TEtsDeviceGrpAddrInfo::GetGrpA
 
 // A group number has 8 bits: no more values than this can be numbered.
 constexpr size_t MAX_GRP_NR = 255;
-constexpr uint16_t NO_GRP_ADDR = 0xFFFF;
 
 TEtsDeviceGrpAddrInfo::TLinkInfoSource& LinkInfoSource()
 {
@@ -136,27 +137,26 @@ uint8_t TEtsDeviceGrpAddrInfo::GetSubToObjectData(tagETS_GRPADDR_INFO* pRecord)
 {
     DeleteLinkInfo(&pRecord->pLinkInfo);
     const int32_t lDeviceObjectId = pRecord->DalDeviceObject.DeviceObjectId;
-    DAL_SUB_TO_OBJECT DalSubToObject{};
     tagETS_LINK_INFO** ppTail = &pRecord->pLinkInfo;
-    int32_t lMode = 1;
-    int32_t lResult;
-    while ((lResult = pDeviceParam->pEts2Cdi->DalGetSubgroupToObjectData(lMode, -1, -1, lDeviceObjectId,
-                                                                         &DalSubToObject)) == 0) {
-        tagETS_LINK_INFO* pLinkInfo = NewLinkInfo();
-        if (pLinkInfo == nullptr) {
-            ETS_ERROR_BOX(WHERE_GET_SUB_TO_OBJECT_DATA, "new ETS_LINK_INFO");
-            return ETS_DB_FAILURE;
-        }
-        pLinkInfo->DalSubToObject = DalSubToObject;
-        *ppTail = pLinkInfo;
-        ppTail = &pLinkInfo->pNext;
-        lMode = 2;
-    }
-    if (lResult == 4)
-        return ETS_DB_OK;
-    if (lResult != 5)
-        ETS_ERROR_BOX(WHERE_GET_SUB_TO_OBJECT_DATA, EtsUnknownReturnValue(lResult));
-    return ETS_DB_FAILURE;
+    bool bKept = true;
+    const int32_t lResult = EtsEnumerate<DAL_SUB_TO_OBJECT>(
+        [this, lDeviceObjectId](int32_t mode, DAL_SUB_TO_OBJECT* pLink) {
+            return pDeviceParam->pEts2Cdi->DalGetSubgroupToObjectData(mode, DAL_NO_ID, DAL_NO_ID, lDeviceObjectId,
+                                                                      pLink);
+        },
+        [&](const DAL_SUB_TO_OBJECT& link) {
+            tagETS_LINK_INFO* pLinkInfo = NewLinkInfo();
+            bKept = pLinkInfo != nullptr;
+            if (!bKept) {
+                ETS_ERROR_BOX(WHERE_GET_SUB_TO_OBJECT_DATA, "new ETS_LINK_INFO");
+                return false;
+            }
+            pLinkInfo->DalSubToObject = link;
+            *ppTail = pLinkInfo;
+            ppTail = &pLinkInfo->pNext;
+            return true;
+        });
+    return EtsDeviceReadResult(lResult, bKept, WHERE_GET_SUB_TO_OBJECT_DATA, __FILE__, __LINE__);
 }
 
 uint8_t TEtsDeviceGrpAddrInfo::GetGrpAddrInfos()
@@ -182,7 +182,7 @@ uint8_t TEtsDeviceGrpAddrInfo::GetGrpAddrInfoData(tagETS_GRPADDR_INFO* /*pRecord
     }
     if (!bFound)
         ETS_ERROR_BOX(WHERE_GET_GRP_ADDR_INFO_DATA, "Group Address not found: " + std::to_string(lSubgroupId));
-    if (pLinkInfo->wGrpAddr == NO_GRP_ADDR)
+    if (pLinkInfo->wGrpAddr == ETS_GRPADDR_NONE)
         ETS_ERROR_BOX(WHERE_GET_GRP_ADDR_INFO_DATA,
                       "LinkInfo->wGrpAddr == 0xFFFF\n Group Address ID: " + std::to_string(lSubgroupId));
     return ETS_DB_OK;

@@ -3,6 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "DalProtocol.h"
+#include "EtsDalEnumerate.h"
+#include "EtsGroupChain.h"
 #include "EtsReport.h"
 
 namespace {
@@ -13,35 +16,6 @@ const char* const WHERE_READ_COMM_OBJECT = "TEtsDeviceParamBasis::ReadCommObject
 const char* const WHERE_READ_DEVICE_OBJECT = "TEtsDeviceParamBasis::ReadDeviceObject()";
 const char* const WHERE_READ_DEVICE_OBJECT_INFO = "TEtsDeviceParamBasis::ReadDeviceObjectInfo()";
 const char* const NO_DEVICE_ID = "no 'lDeviceId' defined";
-
-constexpr int32_t HOST_RECORD = 0;
-constexpr int32_t HOST_NO_MORE = 4;
-constexpr int32_t HOST_SILENT_FAILURE = 5;
-constexpr int32_t MODE_FIRST = 1;
-constexpr int32_t MODE_NEXT = 2;
-constexpr int32_t MODE_BY_ID = 3;
-constexpr int32_t NO_ID = -1;
-
-// The host's enumeration scheme: mode 1, then mode 2 while a record comes.
-// ReadRecord(mode) asks the host; Deliver() takes the record just read and
-// answers false when it could not be kept (no memory).
-template <class TReadRecord, class TDeliver>
-uint8_t EtsEnumerate(const char* szWhere, const char* szFile, int lLine, TReadRecord ReadRecord, TDeliver Deliver)
-{
-    for (int32_t mode = MODE_FIRST;; mode = MODE_NEXT) {
-        const int32_t lResult = ReadRecord(mode);
-        if (lResult == HOST_RECORD) {
-            if (!Deliver())
-                return ETS_DB_FAILURE;
-            continue;
-        }
-        if (lResult == HOST_NO_MORE)
-            return ETS_DB_OK;
-        if (lResult != HOST_SILENT_FAILURE)
-            EtsErrorBox(szWhere, EtsUnknownReturnValue(lResult), szFile, lLine);
-        return ETS_DB_FAILURE;
-    }
-}
 
 template <class TEntry>
 TEntry* EtsLastEntry(TEntry* pHead)
@@ -57,38 +31,19 @@ template <class TEntry, class TRecord, class TReadRecord>
 uint8_t EtsEnumerateInto(TEntry*& pHead, TRecord TEntry::*pRecordField, const char* szWhere, const char* szFile,
                          int lLine, TReadRecord ReadRecord)
 {
-    TRecord record{};
     TEntry* pLast = EtsLastEntry(pHead);
-    auto Append = [&]() {
+    bool bKept = true;
+    const int32_t lResult = EtsEnumerate<TRecord>(ReadRecord, [&](const TRecord& record) {
         TEntry* pEntry = new (std::nothrow) TEntry();
-        if (pEntry == nullptr)
+        bKept = pEntry != nullptr;
+        if (!bKept)
             return false;
         pEntry->*pRecordField = record;
         (pLast ? pLast->pNext : pHead) = pEntry;
         pLast = pEntry;
         return true;
-    };
-    return EtsEnumerate(
-        szWhere, szFile, lLine, [&](int32_t mode) { return ReadRecord(mode, &record); }, Append);
-}
-
-template <class TEntry>
-void EtsFreeChain(TEntry*& pHead)
-{
-    while (pHead) {
-        TEntry* pNext = pHead->pNext;
-        delete pHead;
-        pHead = pNext;
-    }
-}
-
-template <class TEntry>
-uint32_t EtsCountChain(const TEntry* pHead)
-{
-    uint32_t dwCount = 0;
-    for (; pHead; pHead = pHead->pNext)
-        ++dwCount;
-    return dwCount;
+    });
+    return EtsDeviceReadResult(lResult, bKept, szWhere, szFile, lLine);
 }
 
 } // namespace
@@ -137,7 +92,7 @@ uint8_t TEtsDeviceParamBasis::ReadDeviceParam(int32_t lNewDeviceId)
         return ETS_DB_FAILURE;
     return EtsEnumerateInto(pDeviceParameterInfo, &tagETS_DEVICE_PARAMETER_INFO::DalDeviceParam,
                             WHERE_READ_DEVICE_PARAM, __FILE__, __LINE__, [this](int32_t mode, DAL_DEVICE_PARAM* p) {
-                                return pEts2Cdi->DalGetDeviceParamData(mode, NO_ID, lDeviceId, p);
+                                return pEts2Cdi->DalGetDeviceParamData(mode, DAL_NO_ID, lDeviceId, p);
                             });
 }
 
@@ -148,8 +103,8 @@ uint8_t TEtsDeviceParamBasis::ReadParameter(int32_t lNewDeviceId)
     for (tagETS_DEVICE_PARAMETER_INFO* pEntry = pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext) {
         const int32_t lParameterId = pEntry->DalDeviceParam.ParameterId;
         // Any answer but the silent failure leaves the record as the host wrote it.
-        if (pEts2Cdi->DalGetParameterData(MODE_BY_ID, lParameterId, NO_ID, NO_ID, &pEntry->DalParameter) ==
-            HOST_SILENT_FAILURE)
+        if (pEts2Cdi->DalGetParameterData(DAL_MODE_BY_ID, lParameterId, DAL_NO_ID, DAL_NO_ID,
+                                          &pEntry->DalParameter) == DAL_SILENT_FAILURE)
             return ETS_DB_FAILURE;
     }
     return ETS_DB_OK;
@@ -173,8 +128,8 @@ uint8_t TEtsDeviceParamBasis::ReadCommObject(tagETS_DEVICE_PARAMETER_INFO* pEntr
     return EtsEnumerateInto(pEntry->pCommObjectInfo, &tagETS_COMM_OBJECT_INFO::DalCommObject,
                             WHERE_READ_COMM_OBJECT, __FILE__, __LINE__,
                             [this, lCommObjectKey](int32_t mode, DAL_COMM_OBJECT* p) {
-                                return pEts2Cdi->DalGetCommunicationObjectData(mode, NO_ID, lCommObjectKey, NO_ID,
-                                                                               p);
+                                return pEts2Cdi->DalGetCommunicationObjectData(mode, DAL_NO_ID, lCommObjectKey,
+                                                                               DAL_NO_ID, p);
                             });
 }
 
@@ -192,7 +147,7 @@ uint8_t TEtsDeviceParamBasis::ReplaceDeviceObjectList(int32_t lNewDeviceId, bool
     if (bFreeRetired)
         DeleteDeviceObjectInfo();
     else
-        EtsFreeChain(pDeviceObjectInfo);
+        EtsChainDestroy(pDeviceObjectInfo);
     return ReadDeviceObject(0);
 }
 
@@ -202,7 +157,7 @@ uint8_t TEtsDeviceParamBasis::ReadDeviceObject(int32_t lNewDeviceId)
         return ETS_DB_FAILURE;
     return EtsEnumerateInto(pDeviceObjectInfo, &tagETS_DEVICE_OBJECT_INFO::DalDeviceObject,
                             WHERE_READ_DEVICE_OBJECT, __FILE__, __LINE__, [this](int32_t mode, DAL_DEVICE_OBJECT* p) {
-                                return pEts2Cdi->DalGetDeviceObjectData(mode, NO_ID, lDeviceId, p);
+                                return pEts2Cdi->DalGetDeviceObjectData(mode, DAL_NO_ID, lDeviceId, p);
                             });
 }
 
@@ -212,7 +167,7 @@ void TEtsDeviceParamBasis::DeleteDeviceParameterInfo()
 {
     while (pDeviceParameterInfo) {
         tagETS_DEVICE_PARAMETER_INFO* pNext = pDeviceParameterInfo->pNext;
-        EtsFreeChain(pDeviceParameterInfo->pCommObjectInfo);
+        EtsChainDestroy(pDeviceParameterInfo->pCommObjectInfo);
         delete pDeviceParameterInfo;
         pDeviceParameterInfo = pNext;
     }
@@ -220,8 +175,8 @@ void TEtsDeviceParamBasis::DeleteDeviceParameterInfo()
 
 void TEtsDeviceParamBasis::DeleteDeviceObjectInfo()
 {
-    EtsFreeChain(pDeviceObjectInfo);
-    EtsFreeChain(pRetiredDeviceObjectInfo);
+    EtsChainDestroy(pDeviceObjectInfo);
+    EtsChainDestroy(pRetiredDeviceObjectInfo);
 }
 
 void TEtsDeviceParamBasis::Delete()
@@ -367,19 +322,21 @@ uint8_t TEtsDeviceParamBasis::GetObjects(tagETS_DEVICE_PARAMETER_INFO* pEntry, s
         return ETS_DB_NOT_FOUND;
     const int32_t lCommObjectKey = pEntry->DalParameter.CommObjectKey;
     const int32_t lValueLong = pEntry->DalDeviceParam.ValueLong;
-    tagDAL_OBJECT_INFO work;
-    auto ReadRecord = [&](int32_t mode) {
-        work = tagDAL_OBJECT_INFO{};
-        return pEts2Cdi->DalGetCommunicationObjectData(mode, NO_ID, lCommObjectKey, NO_ID, &work.DalCommObject);
+    // Every read gets a zero-filled buffer, as the host would see a fresh one.
+    auto ReadRecord = [&](int32_t mode, DAL_COMM_OBJECT* pRecord) {
+        *pRecord = DalZeroRecord<DAL_COMM_OBJECT>();
+        return pEts2Cdi->DalGetCommunicationObjectData(mode, DAL_NO_ID, lCommObjectKey, DAL_NO_ID, pRecord);
     };
-    auto Deliver = [&]() {
-        if (work.DalCommObject.ParameterValue == lValueLong) {
+    const int32_t lResult = EtsEnumerate<DAL_COMM_OBJECT>(ReadRecord, [&](const DAL_COMM_OBJECT& record) {
+        if (record.ParameterValue == lValueLong) {
+            tagDAL_OBJECT_INFO work{};
+            work.DalCommObject = record;
             GetDeviceObject(work); // without a device object the pair keeps a zero one
             Objects.push_back(work);
         }
         return true;
-    };
-    return EtsEnumerate("TEtsDeviceParamBasis::GetObjects()", __FILE__, __LINE__, ReadRecord, Deliver);
+    });
+    return EtsDeviceReadResult(lResult, true, "TEtsDeviceParamBasis::GetObjects()", __FILE__, __LINE__);
 }
 
 uint8_t TEtsDeviceParamBasis::GetObjects(int16_t wParameterNumber, std::list<tagDAL_OBJECT_INFO>& Objects)
@@ -414,17 +371,17 @@ uint8_t TEtsDeviceParamBasis::GetDeviceObject(tagDAL_OBJECT_INFO& ObjectInfo)
 
 uint32_t TEtsDeviceParamBasis::countCommObject(tagETS_DEVICE_PARAMETER_INFO* pEntry)
 {
-    return pEntry ? EtsCountChain(pEntry->pCommObjectInfo) : 0;
+    return pEntry ? EtsChainCount(pEntry->pCommObjectInfo, 0) : 0;
 }
 
 uint32_t TEtsDeviceParamBasis::countDeviceObject()
 {
-    return DeviceObjectListAvailable() ? EtsCountChain(pDeviceObjectInfo) : 0;
+    return DeviceObjectListAvailable() ? EtsChainCount(pDeviceObjectInfo, 0) : 0;
 }
 
 uint32_t TEtsDeviceParamBasis::countDeviceParameter()
 {
-    return ParameterListAvailable() ? EtsCountChain(pDeviceParameterInfo) : 0;
+    return ParameterListAvailable() ? EtsChainCount(pDeviceParameterInfo, 0) : 0;
 }
 
 int16_t TEtsDeviceParamBasis::GetMaxObjectNumber()

@@ -15,26 +15,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-// Host read modes and the results the tree tells apart.
-constexpr int32_t ETS_DAL_FIRST = 1;
-constexpr int32_t ETS_DAL_NEXT = 2;
-constexpr int32_t ETS_DAL_BY_ID = 3;
-constexpr int32_t ETS_DAL_OK = 0;
-constexpr int32_t ETS_DAL_NO_MORE = 4;
-
-// Where an argument list of a host read names no id.
-constexpr int32_t ETS_NO_ID = -1;
-
-// A record buffer with every byte zero.
-template <class TRecord>
-TRecord EtsZeroRecord()
-{
-    TRecord record;
-    std::memset(&record, 0, sizeof(record));
-    return record;
-}
+#include "DalProtocol.h"
 
 // Appends pNode at the end of the chain starting at pHead; an empty chain
 // gets pNode as its head.
@@ -96,10 +78,10 @@ uint16_t EtsChainGrpAddr(const TNode* pHead, int32_t lSubGroupId)
 {
     for (; pHead; pHead = pHead->pNext) {
         const uint16_t wGrpAddr = pHead->GetGrpAddr(lSubGroupId);
-        if (wGrpAddr != 0xFFFF)
+        if (wGrpAddr != ETS_GRPADDR_NONE)
             return wGrpAddr;
     }
-    return 0xFFFF;
+    return ETS_GRPADDR_NONE;
 }
 
 // Writes the chain's nodes in chain order into the first slots of pTab,
@@ -162,24 +144,6 @@ TNode* EtsIndexNext(TNode* const* pTab, uint32_t dwAnzahl, uint32_t dwLimit, int
     if (!EtsIndexUsable(dwAnzahl, dwLimit) || static_cast<uint32_t>(lIndex) >= dwAnzahl)
         return nullptr;
     return pTab[lIndex];
-}
-
-// A host enumeration into one reused buffer: read(mode, &record) with mode
-// 1, then mode 2 while the host answers 0. onRecord(record) sees each
-// record and returns false to end early, which counts as the end of the set.
-// Returns the final result: 4 for a complete (or ended) enumeration, any
-// other value is the host's failure.
-template <class TRecord, class TRead, class TOnRecord>
-int32_t EtsEnumerate(TRead read, TOnRecord onRecord)
-{
-    TRecord record = EtsZeroRecord<TRecord>();
-    int32_t lResult = read(ETS_DAL_FIRST, &record);
-    while (lResult == ETS_DAL_OK) {
-        if (!onRecord(record))
-            return ETS_DAL_NO_MORE;
-        lResult = read(ETS_DAL_NEXT, &record);
-    }
-    return lResult;
 }
 
 #endif

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Ets2Cdi.h"
+#include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
 
@@ -12,8 +13,6 @@ namespace {
 const char* const NO_ETS2CDI = "TEtsGruppenAdressen::Einlesen: no Ets2Cdi!";
 const char* const EINLESEN_FAILED = "TEtsGruppenAdressen::Einlesen()";
 
-// CoCreateGroupAddress's answer when it created nothing.
-constexpr int32_t CREATE_FAILED = -1;
 // GetAddrFromSubId's answer when a read fails.
 constexpr int32_t NO_ADDRESS = -1;
 
@@ -28,7 +27,7 @@ int32_t ReadMainGroups(TEts2Cdi* pEts2Cdi, int32_t lProjectId, TOnRecord onRecor
 {
     return EtsEnumerate<DAL_MAINGROUP>(
         [=](int32_t mode, DAL_MAINGROUP* pRecord) {
-            return pEts2Cdi->DalGetMaingroupData(mode, ETS_NO_ID, lProjectId, pRecord);
+            return pEts2Cdi->DalGetMaingroupData(mode, DAL_NO_ID, lProjectId, pRecord);
         },
         onRecord);
 }
@@ -39,7 +38,7 @@ TEtsGruppenAdressen::TEtsGruppenAdressen(TEts2Cdi* pEts2Cdi, int32_t lDeviceId)
     : pEts2Cdi(pEts2Cdi),
       lDeviceId(lDeviceId),
       lProjectId(0),
-      DalDevice(EtsZeroRecord<DAL_DEVICE>()),
+      DalDevice(DalZeroRecord<DAL_DEVICE>()),
       pMainGroup(nullptr),
       lMainGroupIndex(-1),
       dwMainGroupAnzahl(0),
@@ -122,14 +121,14 @@ int32_t TEtsGruppenAdressen::GetAddrFromSubId(int32_t lSubGroupId) const
 {
     if (pEts2Cdi == nullptr)
         return NO_ADDRESS;
-    DAL_SUBGROUP subGroup = EtsZeroRecord<DAL_SUBGROUP>();
-    if (pEts2Cdi->DalGetSubgroupData(ETS_DAL_BY_ID, lSubGroupId, ETS_NO_ID, &subGroup) != ETS_DAL_OK)
+    DAL_SUBGROUP subGroup = DalZeroRecord<DAL_SUBGROUP>();
+    if (pEts2Cdi->DalGetSubgroupData(DAL_MODE_BY_ID, lSubGroupId, DAL_NO_ID, &subGroup) != DAL_RECORD)
         return NO_ADDRESS;
-    DAL_MIDDLEGROUP middleGroup = EtsZeroRecord<DAL_MIDDLEGROUP>();
-    if (pEts2Cdi->DalGetMiddlegroupData(ETS_DAL_BY_ID, subGroup.MiddlegroupId, ETS_NO_ID, &middleGroup) != ETS_DAL_OK)
+    DAL_MIDDLEGROUP middleGroup = DalZeroRecord<DAL_MIDDLEGROUP>();
+    if (pEts2Cdi->DalGetMiddlegroupData(DAL_MODE_BY_ID, subGroup.MiddlegroupId, DAL_NO_ID, &middleGroup) != DAL_RECORD)
         return NO_ADDRESS;
-    DAL_MAINGROUP mainGroup = EtsZeroRecord<DAL_MAINGROUP>();
-    if (pEts2Cdi->DalGetMaingroupData(ETS_DAL_BY_ID, middleGroup.MaingroupId, ETS_NO_ID, &mainGroup) != ETS_DAL_OK)
+    DAL_MAINGROUP mainGroup = DalZeroRecord<DAL_MAINGROUP>();
+    if (pEts2Cdi->DalGetMaingroupData(DAL_MODE_BY_ID, middleGroup.MaingroupId, DAL_NO_ID, &mainGroup) != DAL_RECORD)
         return NO_ADDRESS;
 
     // Host numbers are not range-checked: the sum wraps in 32 bits instead
@@ -154,7 +153,7 @@ void TEtsGruppenAdressen::Einlesen(int32_t lLoadDeviceId)
         InsertFullyLoaded(record);
         return true;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     if (!RebuildMainIndex())
         ETS_RAISE("TEtsGruppenAdressen::Einlesen(): dwMainGroupAnzahl > MAX_MAIN_GROUP_ANZAHL!");
@@ -179,7 +178,7 @@ bool TEtsGruppenAdressen::LoadAllMainGroups(int32_t lLoadDeviceId)
             Insert(NewMainGroup(record));
             return true;
         });
-        if (lResult != ETS_DAL_NO_MORE)
+        if (lResult != DAL_NO_MORE)
             EtsRaisePlain("TEtsGruppenAdressenA::LoadAllMainGroups()");
         if (!RebuildMainIndex())
             EtsRaisePlain(
@@ -245,7 +244,7 @@ void TEtsGruppenAdressen::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int
         InsertFullyLoaded(record);
         return false;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     if (!RebuildMainIndex())
         ETS_RAISE("TEtsGruppenAdressen::ggfAddGroupAddress(): dwMainGroupAnzahl > MAX_MAIN_GROUP_ANZAHL!");
@@ -262,7 +261,7 @@ bool TEtsGruppenAdressen::CreateGroupAddress(TEtsSubGroup*& pSubGroupResult, int
         return false;
     const int32_t lNewId =
         pEts2Cdi->CoCreateGroupAddress(lProjectId, wMainGroupNr, wMiddleGroupNr, wSubGroupNr, strName, false, false);
-    if (lNewId == CREATE_FAILED)
+    if (lNewId == DAL_NO_ID) // nothing created
         return false;
     ggfAddGroupAddress(pSubGroupResult, wMainGroupNr, wMiddleGroupNr, wSubGroupNr, lNewId);
     return true;
@@ -284,8 +283,8 @@ void TEtsGruppenAdressen::DiscardMainGroups()
 // when the host does not deliver it.
 bool TEtsGruppenAdressen::ReadProject(int32_t lLoadDeviceId)
 {
-    if (pEts2Cdi->DalGetDeviceData(ETS_DAL_BY_ID, lLoadDeviceId, ETS_NO_ID, ETS_NO_ID, ETS_NO_ID, ETS_NO_ID,
-                                   &DalDevice) != ETS_DAL_OK)
+    if (pEts2Cdi->DalGetDeviceData(DAL_MODE_BY_ID, lLoadDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID,
+                                   &DalDevice) != DAL_RECORD)
         return false;
     lProjectId = DalDevice.ProjectId;
     return true;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Ets2Cdi.h"
+#include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
 
@@ -26,7 +27,7 @@ int32_t ReadMiddleGroups(const TEtsMainGroup& mainGroup, TOnRecord onRecord)
     const int32_t lMainGroupId = mainGroup.DalMainGroup.MaingroupId;
     return EtsEnumerate<DAL_MIDDLEGROUP>(
         [=](int32_t mode, DAL_MIDDLEGROUP* pRecord) {
-            return pEts2Cdi->DalGetMiddlegroupData(mode, ETS_NO_ID, lMainGroupId, pRecord);
+            return pEts2Cdi->DalGetMiddlegroupData(mode, DAL_NO_ID, lMainGroupId, pRecord);
         },
         onRecord);
 }
@@ -109,7 +110,7 @@ void TEtsMainGroup::Einlesen()
         InsertFullyLoaded(record);
         return true;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     if (!RebuildMiddleIndex())
         ETS_RAISE(TOO_MANY_MIDDLE_GROUPS);
@@ -125,7 +126,7 @@ void TEtsMainGroup::LoadMiddleGroups()
             Insert(NewMiddleGroup(record));
         return true;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     if (!RebuildMiddleIndex())
         ETS_RAISE(TOO_MANY_MIDDLE_GROUPS);
@@ -157,7 +158,7 @@ void TEtsMainGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t w
         InsertFullyLoaded(record);
         return false;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE("TEtsMainGroup::ggfAddGroupAddress()");
     if (!RebuildMiddleIndex())
         ETS_RAISE(TOO_MANY_MIDDLE_GROUPS);

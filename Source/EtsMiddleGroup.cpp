@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Ets2Cdi.h"
+#include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
 
@@ -27,7 +28,7 @@ int32_t ReadSubGroups(const TEtsMiddleGroup& middleGroup, TOnRecord onRecord)
     const int32_t lMiddleGroupId = middleGroup.DalMiddleGroup.MiddlegroupId;
     return EtsEnumerate<DAL_SUBGROUP>(
         [=](int32_t mode, DAL_SUBGROUP* pRecord) {
-            return pEts2Cdi->DalGetSubgroupData(mode, ETS_NO_ID, lMiddleGroupId, pRecord);
+            return pEts2Cdi->DalGetSubgroupData(mode, DAL_NO_ID, lMiddleGroupId, pRecord);
         },
         onRecord);
 }
@@ -114,7 +115,7 @@ void TEtsMiddleGroup::Einlesen()
         AppendSubGroup(record);
         return true;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     RebuildSubIndex();
 }
@@ -129,7 +130,7 @@ void TEtsMiddleGroup::LoadSubGroups()
             AppendSubGroup(record);
         return true;
     });
-    if (lResult != ETS_DAL_NO_MORE)
+    if (lResult != DAL_NO_MORE)
         ETS_RAISE("EtsMiddleGroup::LoadSubGroups()");
     RebuildSubIndex();
 }
@@ -152,9 +153,9 @@ void TEtsMiddleGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    DAL_SUBGROUP record = EtsZeroRecord<DAL_SUBGROUP>();
+    DAL_SUBGROUP record = DalZeroRecord<DAL_SUBGROUP>();
     const int32_t lMiddleGroupId = DalMiddleGroup.MiddlegroupId;
-    if (pEts2Cdi->DalGetSubgroupData(ETS_DAL_BY_ID, lSubGroupId, lMiddleGroupId, &record) != ETS_DAL_OK)
+    if (pEts2Cdi->DalGetSubgroupData(DAL_MODE_BY_ID, lSubGroupId, lMiddleGroupId, &record) != DAL_RECORD)
         ETS_RAISE(EINLESEN_FAILED);
     AppendSubGroup(record);
     RebuildSubIndex();

@@ -1,12 +1,10 @@
 #include "EtsProgressDialog.h"
 
 #include "EtsReport.h"
+#include "MeterMessages.h"
 #include "Win32.h"
 
 namespace {
-
-// Registered window message ids start here; the system answers 0 on failure.
-constexpr uint32_t FIRST_REGISTERED_MESSAGE = 0xC000;
 
 constexpr WPARAM METER_SHOW = 5; // SW_SHOW
 constexpr WPARAM METER_HIDE = 0; // SW_HIDE
@@ -16,9 +14,9 @@ constexpr WPARAM METER_HIDE = 0; // SW_HIDE
 TEtsProgressDialog::TEtsProgressDialog(TEts2Cdi* pEts2Cdi, void* hMeterWnd)
     : pEts2Cdi(pEts2Cdi), dwMsgGetAbortFlag(0), dwMsgShowMeter(0), dwMsgMeterSetPosition(0), hMeterWnd(hMeterWnd)
 {
-    dwMsgGetAbortFlag = DoRegisterWindowMessage("WM_GETABORTFLAG");
-    dwMsgShowMeter = DoRegisterWindowMessage("WM_SHOWMETER");
-    dwMsgMeterSetPosition = DoRegisterWindowMessage("WM_METERSETPOSITION");
+    dwMsgGetAbortFlag = DoRegisterWindowMessage(METER_MSG_GET_ABORT_FLAG);
+    dwMsgShowMeter = DoRegisterWindowMessage(METER_MSG_SHOW);
+    dwMsgMeterSetPosition = DoRegisterWindowMessage(METER_MSG_SET_POSITION);
 }
 
 TEtsProgressDialog::~TEtsProgressDialog() = default;

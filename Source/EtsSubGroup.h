@@ -14,13 +14,11 @@
 
 #include <cstdint>
 
+#include "DalProtocol.h" // ETS_GRPADDR_NONE
 #include "DalRecords.h"
 #include "VarnokExtExport.h"
 
 class TEts2Cdi;
-
-// The group address value of "no group address" (failed look-ups).
-constexpr uint16_t ETS_GRPADDR_NONE = 0xFFFF;
 
 class VARNOKEXT_API TEtsSubGroup {
 public:

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "MeterMessages.h"
 #include "ToolError.h"
 
 namespace {
@@ -18,7 +19,7 @@ extern "C" void OnInterrupt(int)
 UINT RegisterMeterMessage(const char* szName)
 {
     const UINT uId = RegisterWindowMessageA(szName);
-    if (uId < 0xC000)
+    if (uId < FIRST_REGISTERED_MESSAGE)
         throw TToolError(std::string("the window message ") + szName + " could not be registered");
     return uId;
 }
@@ -30,9 +31,9 @@ constexpr unsigned BarWidth = 40;
 TTerminalMeter::TTerminalMeter(std::FILE* pOut)
     : pOut(pOut),
       bTerminal(::isatty(::fileno(pOut)) != 0),
-      uMsgGetAbortFlag(RegisterMeterMessage("WM_GETABORTFLAG")),
-      uMsgShowMeter(RegisterMeterMessage("WM_SHOWMETER")),
-      uMsgMeterSetPosition(RegisterMeterMessage("WM_METERSETPOSITION"))
+      uMsgGetAbortFlag(RegisterMeterMessage(METER_MSG_GET_ABORT_FLAG)),
+      uMsgShowMeter(RegisterMeterMessage(METER_MSG_SHOW)),
+      uMsgMeterSetPosition(RegisterMeterMessage(METER_MSG_SET_POSITION))
 {
     if (pActiveMeter != nullptr)
         throw TToolError("only one progress meter at a time");

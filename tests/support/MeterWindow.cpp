@@ -1,11 +1,13 @@
 #include "MeterWindow.h"
 
+#include "MeterMessages.h"
+
 namespace {
 
 TMeterWindow* pActive = nullptr;
 
-const char* const AbortQuery = "WM_GETABORTFLAG";
-const char* const MeterNames[] = {AbortQuery, "WM_SHOWMETER", "WM_METERSETPOSITION"};
+const char* const AbortQuery = METER_MSG_GET_ABORT_FLAG;
+const char* const MeterNames[] = {AbortQuery, METER_MSG_SHOW, METER_MSG_SET_POSITION};
 
 } // namespace
 

@@ -3,15 +3,9 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
+#include "DalProtocol.h"
 
-template <class TRecord>
-TRecord ZeroRecord()
-{
-    TRecord record;
-    std::memset(&record, 0, sizeof(record));
-    return record;
-}
+namespace {
 
 template <class TRecord>
 TRecord& AddRow(std::deque<THostRow<TRecord>>& table, int32_t lParentId, int32_t lId, const TRecord& record)
@@ -45,7 +39,7 @@ TScriptedHost::TScriptedHost() = default;
 
 DAL_DEVICE& TScriptedHost::AddDevice(int32_t lDeviceId, int32_t lProjectId, const std::string& strName)
 {
-    DAL_DEVICE record = ZeroRecord<DAL_DEVICE>();
+    DAL_DEVICE record = DalZeroRecord<DAL_DEVICE>();
     record.DeviceId = lDeviceId;
     record.ProjectId = lProjectId;
     EtsSetRecordText(record.Name, strName);
@@ -55,7 +49,7 @@ DAL_DEVICE& TScriptedHost::AddDevice(int32_t lDeviceId, int32_t lProjectId, cons
 DAL_MAINGROUP& TScriptedHost::AddMainGroup(int32_t lProjectId, int32_t lMainGroupId, int32_t lNumber,
                                            const std::string& strName)
 {
-    DAL_MAINGROUP record = ZeroRecord<DAL_MAINGROUP>();
+    DAL_MAINGROUP record = DalZeroRecord<DAL_MAINGROUP>();
     record.MaingroupId = lMainGroupId;
     record.MaingroupNumber = lNumber;
     EtsSetRecordText(record.Name, strName);
@@ -65,7 +59,7 @@ DAL_MAINGROUP& TScriptedHost::AddMainGroup(int32_t lProjectId, int32_t lMainGrou
 DAL_MIDDLEGROUP& TScriptedHost::AddMiddleGroup(int32_t lMainGroupId, int32_t lMiddleGroupId, int32_t lNumber,
                                                const std::string& strName)
 {
-    DAL_MIDDLEGROUP record = ZeroRecord<DAL_MIDDLEGROUP>();
+    DAL_MIDDLEGROUP record = DalZeroRecord<DAL_MIDDLEGROUP>();
     record.MiddlegroupId = lMiddleGroupId;
     record.MaingroupId = lMainGroupId;
     record.MiddlegroupNumber = lNumber;
@@ -76,7 +70,7 @@ DAL_MIDDLEGROUP& TScriptedHost::AddMiddleGroup(int32_t lMainGroupId, int32_t lMi
 DAL_SUBGROUP& TScriptedHost::AddSubGroup(int32_t lMiddleGroupId, int32_t lSubGroupId, int32_t lNumber,
                                          const std::string& strName)
 {
-    DAL_SUBGROUP record = ZeroRecord<DAL_SUBGROUP>();
+    DAL_SUBGROUP record = DalZeroRecord<DAL_SUBGROUP>();
     record.MiddlegroupId = lMiddleGroupId;
     record.SubgroupId = lSubGroupId;
     record.SubgroupNumber = lNumber;
@@ -88,7 +82,7 @@ DAL_DEVICE_PARAM& TScriptedHost::AddDeviceParam(int32_t lDeviceId, int32_t lDevi
                                                 int32_t lParameterId, int32_t lValueLong,
                                                 const std::string& strValueString)
 {
-    DAL_DEVICE_PARAM record = ZeroRecord<DAL_DEVICE_PARAM>();
+    DAL_DEVICE_PARAM record = DalZeroRecord<DAL_DEVICE_PARAM>();
     record.DeviceParameterId = lDeviceParameterId;
     record.ParameterId = lParameterId;
     record.ValueLong = lValueLong;
@@ -99,7 +93,7 @@ DAL_DEVICE_PARAM& TScriptedHost::AddDeviceParam(int32_t lDeviceId, int32_t lDevi
 DAL_PARAMETER& TScriptedHost::AddParameter(int32_t lParameterId, int16_t wNumber, const std::string& strName,
                                            int32_t lCommObjectKey)
 {
-    DAL_PARAMETER record = ZeroRecord<DAL_PARAMETER>();
+    DAL_PARAMETER record = DalZeroRecord<DAL_PARAMETER>();
     EtsSetRecordText(record.ParameterName, strName);
     record.ParameterNumber = wNumber;
     record.CommObjectKey = lCommObjectKey;
@@ -110,7 +104,7 @@ DAL_COMM_OBJECT& TScriptedHost::AddCommObject(int32_t lCommObjectKey, int32_t lC
                                               int32_t lParameterValue, uint8_t bObjectNumber,
                                               const std::string& strName)
 {
-    DAL_COMM_OBJECT record = ZeroRecord<DAL_COMM_OBJECT>();
+    DAL_COMM_OBJECT record = DalZeroRecord<DAL_COMM_OBJECT>();
     EtsSetRecordText(record.Name, strName);
     record.ParameterValue = lParameterValue;
     record.CommObjectId = lCommObjectId;
@@ -121,7 +115,7 @@ DAL_COMM_OBJECT& TScriptedHost::AddCommObject(int32_t lCommObjectKey, int32_t lC
 DAL_DEVICE_OBJECT& TScriptedHost::AddDeviceObject(int32_t lDeviceId, int32_t lDeviceObjectId, int32_t lCommObjectId,
                                                   int16_t wObjectNumber, uint16_t wObjectFlag)
 {
-    DAL_DEVICE_OBJECT record = ZeroRecord<DAL_DEVICE_OBJECT>();
+    DAL_DEVICE_OBJECT record = DalZeroRecord<DAL_DEVICE_OBJECT>();
     record.DeviceObjectId = lDeviceObjectId;
     record.CommObjectId = lCommObjectId;
     record.ObjectNumber = wObjectNumber;
@@ -131,7 +125,7 @@ DAL_DEVICE_OBJECT& TScriptedHost::AddDeviceObject(int32_t lDeviceId, int32_t lDe
 
 DAL_SUB_TO_OBJECT& TScriptedHost::AddLink(int32_t lDeviceObjectId, int32_t lSubGroupId, uint16_t wLinkFlag)
 {
-    DAL_SUB_TO_OBJECT record = ZeroRecord<DAL_SUB_TO_OBJECT>();
+    DAL_SUB_TO_OBJECT record = DalZeroRecord<DAL_SUB_TO_OBJECT>();
     record.SubgroupId = lSubGroupId;
     record.LinkFlag = wLinkFlag;
     return AddRow(Links, lDeviceObjectId, static_cast<int32_t>(Links.size() + 1), record);
@@ -251,30 +245,30 @@ int32_t TScriptedHost::Serve(const char* szOperation, std::deque<THostRow<TRecor
     if (std::optional<int32_t> injected = BeginCall(std::move(call)))
         return Finish(*injected);
     if (pRecord == nullptr)
-        return Finish(1);
+        return Finish(DAL_FAILURE);
 
-    if (mode == 3) {
+    if (mode == DAL_MODE_BY_ID) {
         for (const auto& row : table)
             if (row.lId == lId) {
                 *pRecord = row.Record;
-                return Finish(0);
+                return Finish(DAL_RECORD);
             }
-        return Finish(4);
+        return Finish(DAL_NO_MORE);
     }
-    if (mode != 1 && mode != 2)
-        return Finish(1);
+    if (mode != DAL_MODE_FIRST && mode != DAL_MODE_NEXT)
+        return Finish(DAL_FAILURE);
 
     TCursor& cursor = Cursors[szOperation];
-    if (mode == 1)
+    if (mode == DAL_MODE_FIRST)
         cursor.dwNext = 0;
     while (cursor.dwNext < table.size()) {
         const auto& row = table[cursor.dwNext++];
         if (row.lParentId == lParentId) {
             *pRecord = row.Record;
-            return Finish(0);
+            return Finish(DAL_RECORD);
         }
     }
-    return Finish(4);
+    return Finish(DAL_NO_MORE);
 }
 
 // ---- reads -------------------------------------------------------------------
@@ -282,7 +276,7 @@ int32_t TScriptedHost::Serve(const char* szOperation, std::deque<THostRow<TRecor
 int32_t TScriptedHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t a3, int32_t a4, int32_t a5,
                                         int32_t a6, DAL_DEVICE* pRecord)
 {
-    return Serve("DalGetDeviceData", Devices, mode, lDeviceId, -1, pRecord, {mode, lDeviceId, a3, a4, a5, a6});
+    return Serve("DalGetDeviceData", Devices, mode, lDeviceId, DAL_NO_ID, pRecord, {mode, lDeviceId, a3, a4, a5, a6});
 }
 
 int32_t TScriptedHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)
@@ -311,7 +305,8 @@ int32_t TScriptedHost::DalGetDeviceParamData(int32_t mode, int32_t lId, int32_t 
 int32_t TScriptedHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int32_t a3, int32_t a4,
                                            DAL_PARAMETER* pRecord)
 {
-    return Serve("DalGetParameterData", Parameters, mode, lParameterId, -1, pRecord, {mode, lParameterId, a3, a4});
+    return Serve("DalGetParameterData", Parameters, mode, lParameterId, DAL_NO_ID, pRecord,
+                 {mode, lParameterId, a3, a4});
 }
 
 int32_t TScriptedHost::DalGetCommunicationObjectData(int32_t mode, int32_t lId, int32_t lCommObjectKey, int32_t a4,
@@ -345,7 +340,7 @@ int32_t TScriptedHost::CoCreateGroupAddress(int32_t lProjectId, int16_t wMain, i
     const int32_t lMiddleGroupId = FindOrAddGroupId(lProjectId, wMain, wMiddle);
     for (const auto& row : SubGroups)
         if (row.lParentId == lMiddleGroupId && row.Record.SubgroupNumber == wSub)
-            return Finish(-1);
+            return Finish(DAL_NO_ID);
     const int32_t lSubGroupId = lNextCreatedId++;
     AddSubGroup(lMiddleGroupId, lSubGroupId, wSub, strName);
     return Finish(lSubGroupId);
