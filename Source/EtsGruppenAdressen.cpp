@@ -7,6 +7,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "GroupAddressLayout.h"
 
 namespace {
 
@@ -110,11 +111,7 @@ uint16_t TEtsGruppenAdressen::GetGrpAddr(int32_t lSubGroupId) const
 
 std::string TEtsGruppenAdressen::GrpAddrString(int32_t lSubGroupId) const
 {
-    const unsigned wGrpAddr = GetGrpAddr(lSubGroupId);
-    const std::string strMain = std::to_string((wGrpAddr >> 11) & 0xFu);
-    if (!bThreeLevelView)
-        return strMain + "/" + std::to_string(wGrpAddr & 0x7FFu);
-    return strMain + "/" + std::to_string((wGrpAddr >> 8) & 0x7u) + "/" + std::to_string(wGrpAddr & 0xFFu);
+    return GrpAddrText(GetGrpAddr(lSubGroupId), bThreeLevelView ? TGrpAddrForm::ThreeLevel : TGrpAddrForm::TwoLevel);
 }
 
 int32_t TEtsGruppenAdressen::GetAddrFromSubId(int32_t lSubGroupId) const

@@ -6,6 +6,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "GroupAddressLayout.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEtsMiddleGroup::TEtsMiddleGroup(TEts2Cdi* pEts2Cdi, const DAL_MIDDLEGROUP* pDal
       DalMiddleGroup(*pDalMiddleGroup)
 {
     const uint16_t wMiddleGroupNr = static_cast<uint16_t>(DalMiddleGroup.MiddlegroupNumber);
-    wMainMiddleNr = static_cast<uint16_t>((wMainGroupNr << 3) | wMiddleGroupNr);
+    wMainMiddleNr = GrpAddrMainMiddle(wMainGroupNr, wMiddleGroupNr);
 }
 
 TEtsMiddleGroup::~TEtsMiddleGroup()

@@ -1,12 +1,13 @@
 #include "EtsSubGroup.h"
 
 #include "EtsGroupChain.h"
+#include "GroupAddressLayout.h"
 
 TEtsSubGroup::TEtsSubGroup(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP* pDalSubGroup, uint16_t wMainMiddleNr)
     : pEts2Cdi(pEts2Cdi), pNext(nullptr), wGrpAddr(0), DalSubGroup(*pDalSubGroup)
 {
     const uint16_t wSubGroupNr = static_cast<uint16_t>(DalSubGroup.SubgroupNumber);
-    wGrpAddr = static_cast<uint16_t>((wMainMiddleNr << 8) | wSubGroupNr);
+    wGrpAddr = GrpAddrFromMainMiddle(wMainMiddleNr, wSubGroupNr);
 }
 
 TEtsSubGroup::~TEtsSubGroup()
