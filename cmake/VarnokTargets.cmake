@@ -90,3 +90,20 @@ function(varnok_check_sources_listed)
     message(FATAL_ERROR "These sources belong to no target; add each to its CMakeLists.txt:\n  ${unlisted_text}")
   endif()
 endfunction()
+
+# The public headers are exactly the top-level headers of Interface/,
+# Platform/ and Source/ (private helpers live in internal/ subfolders): the
+# list in CMakeLists.txt and the folders must agree, or the configure step
+# fails naming the difference.
+function(varnok_check_public_headers)
+  file(GLOB present RELATIVE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/Interface/*.h ${PROJECT_SOURCE_DIR}/Platform/*.h ${PROJECT_SOURCE_DIR}/Source/*.h)
+  set(unlisted ${present})
+  list(REMOVE_ITEM unlisted ${VARNOKEXT_PUBLIC_HEADERS})
+  set(missing ${VARNOKEXT_PUBLIC_HEADERS})
+  list(REMOVE_ITEM missing ${present})
+  if(unlisted OR missing)
+    message(FATAL_ERROR "VARNOKEXT_PUBLIC_HEADERS (CMakeLists.txt) must list exactly the top-level headers of "
+      "Interface/, Platform/ and Source/ (private ones go to internal/); not listed: ${unlisted}; listed but absent: ${missing}")
+  endif()
+endfunction()
