@@ -3,6 +3,7 @@
 #   -DMODE=subdirectory|package|pkg-config -DWORK_DIR=... -DSOURCE_DIR=<repository>
 #   -DPREFIX=<installed copy> -DLIBDIR=lib -DGENERATOR=... -DBUILD_TYPE=...
 #   [-DTOOLCHAIN_FILE=...] [-DEMULATOR=...]    (cross builds: the program runs through EMULATOR)
+#   [-DCXX_FLAGS=...]                          (compile and link flags, e.g. the sanitizers)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -15,6 +16,9 @@ set(build_dir ${WORK_DIR}/${MODE})
 file(REMOVE_RECURSE ${build_dir})
 set(options -DVARNOKEXT_CALLER_MODE=${MODE} -DVARNOKEXT_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
             -DCMAKE_PREFIX_PATH=${PREFIX})
+if(CXX_FLAGS)
+  list(APPEND options "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS}")
+endif()
 if(TOOLCHAIN_FILE)
   # The toolchain confines package searches to the cross root: name the
   # installed package's folder itself.
