@@ -1,21 +1,13 @@
 #include "JsonElement.h"
 
 #include <limits>
-#include <set>
 
 #include "HostError.h"
+#include "JsonElementBuilder.h"
 
 namespace {
 
 constexpr int64_t lMaxId = std::numeric_limits<int32_t>::max();
-
-// nlohmann's messages start with "[json.exception.parse_error.101] ".
-std::string WithoutExceptionTag(const std::string& strMessage)
-{
-    const size_t dwEnd = strMessage.find("] ");
-    return strMessage.rfind("[json.exception.", 0) == 0 && dwEnd != std::string::npos ? strMessage.substr(dwEnd + 2)
-                                                                                        : strMessage;
-}
 
 const char* TypeName(const nlohmann::json& value)
 {
@@ -31,24 +23,7 @@ TJsonElement::TJsonElement(const nlohmann::json& value, std::string strPathArg)
 
 nlohmann::json TJsonElement::Parse(const std::string& strText)
 {
-    // One set of member names per open object: a name given twice would
-    // silently drop the first value.
-    std::vector<std::set<std::string>> openObjects;
-    const auto checkMembers = [&openObjects](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using event_t = nlohmann::json::parse_event_t;
-        if (event == event_t::object_start)
-            openObjects.emplace_back();
-        else if (event == event_t::object_end && !openObjects.empty())
-            openObjects.pop_back();
-        else if (event == event_t::key && !openObjects.back().insert(parsed.get<std::string>()).second)
-            throw THostError("malformed JSON: member \"" + parsed.get<std::string>() + "\" given twice in one object");
-        return true;
-    };
-    try {
-        return nlohmann::json::parse(strText, checkMembers);
-    } catch (const nlohmann::json::exception& error) {
-        throw THostError("malformed JSON: " + WithoutExceptionTag(error.what()));
-    }
+    return TJsonElementBuilder::Build(strText);
 }
 
 void TJsonElement::Fail(const std::string& strWhat) const

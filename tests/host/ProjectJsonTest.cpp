@@ -1,7 +1,13 @@
 // Import and export of the JSON project description.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostError.h"
@@ -15,6 +21,47 @@ std::string Project1With(const std::string& strSections)
 {
     return R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House"})" +
            (strSections.empty() ? std::string() : ", " + strSections) + "}";
+}
+
+// Runs work in a child process; true when it returns true there within the
+// bound (a generous one: it guards against a parse that does not scale, not a
+// measurement of speed).
+bool SucceedsInChildWithin(std::chrono::seconds bound, bool (*work)())
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work() ? 0 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int iStatus = 0;
+    while (::waitpid(pid, &iStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &iStatus, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+}
+
+// 400,000 empty devices: refused at the first one, after a parse that is
+// linear in the length of the array.
+bool LongArrayIsRefusedAtItsFirstElement()
+{
+    std::string strDevices = "[{}";
+    for (int i = 1; i < 400000; ++i)
+        strDevices += ",{}";
+    const std::string strJson =
+        R"({"format": "varnok-project", "version": 1, "project": {"id": 9, "name": "x"}, "devices": )" +
+        strDevices + "]}";
+    TTempDir dir;
+    TSqliteHost host(dir.File("long.db"), TSqliteHost::TOpenMode::Create);
+    try {
+        ImportProjectJson(host, strJson);
+    } catch (const THostError& error) {
+        return std::string(error.what()) == "devices[0]: missing member \"id\"";
+    }
+    return false;
 }
 
 } // namespace
@@ -106,6 +153,8 @@ TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
         {R"({"format": "varnok-project", "version": 1})", "document: missing member \"project\""},
         {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Other name"}})", "project.name: project 1 exists with the name \"Test House\""},
         {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House", "id": 2}})", "malformed JSON: member \"id\" given twice in one object"},
+        {Project1With(R"("devices": [{"id": 3, "name": "A"}, {"id": 4, "objects": [], "name": "B", "objects": []}])"), "malformed JSON: member \"objects\" given twice in one object"},
+        {Project1With(R"("devices": [{"id": 3}]} trailing)"), "malformed JSON: "},
         {Project1With(strValidTail + R"(, "devics": [])"), "document: unknown member \"devics\""},
         {Project1With(R"("groups": [{"number": "1"}])"), "groups[0].number: expected an integer, found string"},
         {Project1With(R"("groups": [{"number": 16}])"), "groups[0].number: 16 is out of range 0..15"},
@@ -170,4 +219,9 @@ TEST_F(ProjectJson, ProjectsStayApart)
     EXPECT_EQ(DumpDatabase(*Host), strBefore);
     ImportProjectJson(*Host, strHeader + R"("groupAddresses": [{"address": "1/2/5", "name": "same address, other project"}]})");
     EXPECT_EQ(Host->Projects().size(), 2u);
+}
+
+TEST_F(ProjectJson, ALongArrayIsReadInLinearTime)
+{
+    EXPECT_TRUE(SucceedsInChildWithin(std::chrono::seconds(60), LongArrayIsRefusedAtItsFirstElement));
 }
