@@ -1,9 +1,12 @@
 // TCsvReader: splits CSV text into records of fields.
 //
-// Fields are separated by the separator given; a field in double quotes may
-// hold separators, line breaks and "" for a quote. Line ends are LF or CRLF.
-// Each record remembers the line it starts on. Reads the caller's text, which
-// must outlive the reader.
+// Fields are separated by the separator given. A field that starts with a
+// double quote (after blanks, which are dropped) is quoted: it may hold
+// separators, line breaks and "" for a quote, and what follows its closing
+// quote up to the next separator is kept as text. A quote anywhere else is
+// an ordinary character. Line ends are LF, CRLF or a lone CR. Each record
+// remembers the line it starts on. Reads the caller's text, which must
+// outlive the reader.
 #ifndef VARNOKEXT_HOST_CSVREADER_H
 #define VARNOKEXT_HOST_CSVREADER_H
 
@@ -14,6 +17,9 @@
 struct TCsvRecord {
     size_t dwLine = 0;
     std::vector<std::string> Fields;
+
+    // Whether every field is empty or blanks only.
+    bool IsBlank() const;
 };
 
 class TCsvReader {
@@ -24,11 +30,16 @@ public:
     // "line N: unterminated quote" for a quote that is never closed.
     bool Next(TCsvRecord& record);
 
-    // ';' or ',': whichever the first non-blank line holds more often outside
-    // quotes; on a tie the one that comes first (';' when there is neither).
+    // ';', ',' or a tab: whichever splits the first non-blank record into the
+    // most fields; on a tie the one that comes first in that line (';' when
+    // there is none).
     static char DetectSeparator(const std::string& strText);
 
 private:
+    // Consumes a line end at dwPos (LF, CRLF or CR); false when there is none.
+    bool LineEnd();
+    void ReadQuoted(std::string& strField, size_t dwStartLine);
+
     const std::string& strText;
     char cSeparator;
     size_t dwPos = 0;

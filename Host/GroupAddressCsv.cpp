@@ -1,5 +1,6 @@
 #include "GroupAddressCsv.h"
 
+#include <cctype>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "GroupStore.h"
 #include "HostError.h"
 #include "SqliteTransaction.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -30,59 +32,77 @@ std::string Trimmed(const std::string& strText)
                                         : strText.substr(dwFirst, strText.find_last_not_of(" \t") - dwFirst + 1);
 }
 
-// Length of the UTF-8 sequence at strText[dwPos], 0 when it is not one.
-size_t Utf8SequenceLength(const std::string& strText, size_t dwPos)
+// The name of a row whose address is field dwAddress: the last non-empty
+// field before it, else the first one after it.
+std::string RowName(const TCsvRecord& record, size_t dwAddress)
 {
-    const unsigned char lead = static_cast<unsigned char>(strText[dwPos]);
-    const size_t dwLength = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                            : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (dwLength == 0 || dwPos + dwLength > strText.size())
-        return 0;
-    for (size_t i = 1; i < dwLength; ++i) {
-        if ((static_cast<unsigned char>(strText[dwPos + i]) & 0xC0) != 0x80)
-            return 0;
+    std::string strName;
+    for (size_t j = 0; j < dwAddress; ++j) {
+        if (!Trimmed(record.Fields[j]).empty())
+            strName = Trimmed(record.Fields[j]);
     }
-    return dwLength;
+    for (size_t j = dwAddress + 1; j < record.Fields.size() && strName.empty(); ++j)
+        strName = Trimmed(record.Fields[j]);
+    return strName;
+}
+
+// The line of byte dwPos, counting line ends as the reader does.
+size_t LineOf(const std::string& strText, size_t dwPos)
+{
+    size_t dwLine = 1;
+    for (size_t i = 0; i < dwPos; ++i)
+        dwLine += strText[i] == '\n' || (strText[i] == '\r' && strText.compare(i, 2, "\r\n") != 0);
+    return dwLine;
 }
 
 void ExpectUtf8(const std::string& strText)
 {
-    size_t dwLine = 1;
-    for (size_t dwPos = 0; dwPos < strText.size();) {
-        const size_t dwLength = Utf8SequenceLength(strText, dwPos);
-        if (dwLength == 0)
-            FailAtLine(dwLine, "the text is not UTF-8 (save the list as UTF-8)");
-        dwLine += strText[dwPos] == '\n';
-        dwPos += dwLength;
-    }
+    const size_t dwInvalid = TUtf8Text::FirstInvalid(strText);
+    if (dwInvalid != std::string::npos)
+        FailAtLine(LineOf(strText, dwInvalid), "the text is not UTF-8 (save the list as UTF-8)");
 }
 
-// The group row of one record; nullopt for a record without an address.
+// The group row of one record; nullopt for a record without an address. An
+// address in a form with slashes comes before a plain number, which may as
+// well be another column's value.
 std::optional<TCsvGroupRow> GroupRow(const TCsvRecord& record)
 {
-    for (size_t i = 0; i < record.Fields.size(); ++i) {
-        const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
-        if (!address)
-            continue;
-        std::string strName;
-        for (size_t j = 0; j < i; ++j) {
-            if (!Trimmed(record.Fields[j]).empty())
-                strName = Trimmed(record.Fields[j]);
+    for (bool bSlashes : {true, false}) {
+        for (size_t i = 0; i < record.Fields.size(); ++i) {
+            if ((record.Fields[i].find('/') != std::string::npos) != bSlashes)
+                continue;
+            const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
+            if (address)
+                return TCsvGroupRow{record.dwLine, *address, RowName(record, i)};
         }
-        for (size_t j = i + 1; j < record.Fields.size() && strName.empty(); ++j)
-            strName = Trimmed(record.Fields[j]);
-        return TCsvGroupRow{record.dwLine, *address, strName};
     }
     return std::nullopt;
 }
 
-bool IsBlank(const TCsvRecord& record)
+// A header names its columns in words: no digits, no slashes.
+bool IsHeader(const TCsvRecord& record)
+{
+    bool bWords = false;
+    for (const std::string& strField : record.Fields) {
+        if (strField.find_first_of("0123456789/") != std::string::npos)
+            return false;
+        for (char c : strField)
+            bWords = bWords || std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+    }
+    return bWords;
+}
+
+// Why a record without an address is refused: the field that was meant as
+// one (it starts with a digit), else the forms accepted.
+std::string NoAddress(const TCsvRecord& record)
 {
     for (const std::string& strField : record.Fields) {
-        if (!Trimmed(strField).empty())
-            return false;
+        const std::string strTrimmed = Trimmed(strField);
+        if (!strTrimmed.empty() && std::isdigit(static_cast<unsigned char>(strTrimmed[0])))
+            return TGroupAddressText::Refusal(strTrimmed);
     }
-    return true;
+    return "no group address (main/middle/sub, main/sub or a number 0.." +
+           std::to_string(TGroupAddressText::lFreeMax) + ")";
 }
 
 std::vector<TCsvGroupRow> ReadRows(const std::string& strText)
@@ -92,13 +112,13 @@ std::vector<TCsvGroupRow> ReadRows(const std::string& strText)
     TCsvRecord record;
     bool bFirst = true;
     while (reader.Next(record)) {
-        if (IsBlank(record))
+        if (record.IsBlank())
             continue;
         const std::optional<TCsvGroupRow> row = GroupRow(record);
         if (row)
             rows.push_back(*row);
-        else if (!bFirst)
-            FailAtLine(record.dwLine, "no group address (main/middle/sub or main/sub)");
+        else if (!bFirst || !IsHeader(record))
+            FailAtLine(record.dwLine, NoAddress(record));
         bFirst = false;
     }
     return rows;
@@ -137,8 +157,10 @@ void AddNamedGroups(TGroupStore& store, int32_t lProjectId, const std::vector<TC
 size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText)
 {
     static const std::string strByteOrderMark = "\xEF\xBB\xBF";
-    const std::string strText =
-        strCsvText.rfind(strByteOrderMark, 0) == 0 ? strCsvText.substr(strByteOrderMark.size()) : strCsvText;
+    size_t dwStart = 0;
+    while (strCsvText.compare(dwStart, strByteOrderMark.size(), strByteOrderMark) == 0)
+        dwStart += strByteOrderMark.size();
+    const std::string strText = strCsvText.substr(dwStart);
     ExpectUtf8(strText);
     const std::vector<TCsvGroupRow> rows = ReadRows(strText);
 

@@ -1,20 +1,22 @@
 // Import of group addresses from a CSV list, the way such lists are commonly
 // exchanged.
 //
-// Each line holds a group address and a name. Accepted:
-//  - separator ';' or ',' (the one found more often outside quotes in the
-//    first line; on a tie the one found first), fields optionally in double
+// Each row holds a group address and a name. Accepted:
+//  - separator ';', ',' or a tab (the one that splits the first row into the
+//    most fields; on a tie the one found first), fields optionally in double
 //    quotes ("" for a quote inside, separators and line breaks allowed
-//    inside quotes);
-//  - the address in three-level (1/2/5) or two-level (1/517) form; the name
-//    is the last non-empty field before the address, else the first one
-//    after it (so "address;name", "name;address" and the three-column layout
-//    "main;middle;sub;address;..." all work);
+//    inside quotes; a quote inside an unquoted field is text);
+//  - rows ended by LF, CRLF or a lone CR;
+//  - the address in three-level (1/2/5), two-level (1/517) or free-level
+//    (2565, the 16-bit value) form, a form with slashes taking precedence
+//    over a plain number; the name is the last non-empty field before the
+//    address, else the first one after it (so "address;name", "name;address"
+//    and the three-column layout "main;middle;sub;address;..." all work);
 //  - rows "1/-/-" and "1/2/-" (three-column layout) that name a main or
 //    middle group: the group is made with that name when it is missing;
-//  - an optional header line (a first line without an address), blank lines
-//    and a UTF-8 byte order mark.
-// The text must be UTF-8.
+//  - an optional header: a first row without an address whose fields are
+//    words (no digits, no slashes); blank lines; UTF-8 byte order marks.
+// Every other row is refused, naming its line. The text must be UTF-8.
 #ifndef VARNOKEXT_HOST_GROUPADDRESSCSV_H
 #define VARNOKEXT_HOST_GROUPADDRESSCSV_H
 
@@ -26,8 +28,8 @@
 
 // Imports the list into project lProjectId in one transaction and returns the
 // number of group addresses (sub groups) made. THostError "line N: ..." for
-// the first bad line (no address, an address that exists already or is
-// given twice, a group named twice, not UTF-8), for an unknown project or a
+// the first bad line (no address, a number out of range, an address that
+// exists already or is given twice, a group named twice, not UTF-8), for an unknown project or a
 // database failure; nothing is imported then.
 size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText);
 

@@ -4,6 +4,13 @@
 
 namespace {
 
+constexpr int lMainMax = 15;
+constexpr int lMiddleMax = 7;
+constexpr int lSubMax = 255;
+constexpr int lSub11Max = 2047;
+// More digits than the largest number has: never a number in range.
+constexpr size_t dwMaxDigits = 5;
+
 std::string Trimmed(const std::string& strText)
 {
     const size_t dwFirst = strText.find_first_not_of(" \t");
@@ -25,55 +32,90 @@ std::vector<std::string> SplitAtSlashes(const std::string& strText)
     return parts;
 }
 
+bool IsDigits(const std::string& strText)
+{
+    return !strText.empty() && strText.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A decimal number 0..lMax of at most five digits; -1 for anything else.
 int NumberPart(const std::string& strPart, int lMax)
 {
-    if (strPart.empty() || strPart.size() > 5)
+    if (!IsDigits(strPart) || strPart.size() > dwMaxDigits)
         return -1;
-    int lValue = 0;
-    for (char c : strPart) {
-        if (c < '0' || c > '9')
-            return -1;
-        lValue = lValue * 10 + (c - '0');
-    }
+    const int lValue = std::stoi(strPart);
     return lValue <= lMax ? lValue : -1;
+}
+
+TGroupAddressText OfParts(TGroupAddressText::TLevel level, int lMain, int lMiddle, int lSub)
+{
+    TGroupAddressText address;
+    address.Level = level;
+    address.lMain = lMain;
+    address.lMiddle = lMiddle;
+    address.lSub = lSub;
+    return address;
+}
+
+std::optional<TGroupAddressText> ParseTwoLevel(int lMain, const std::string& strSub, bool bPlaceholders)
+{
+    if (bPlaceholders && strSub == "-")
+        return OfParts(TGroupAddressText::TLevel::Main, lMain, 0, 0);
+    const int lSub11 = NumberPart(strSub, lSub11Max);
+    if (lSub11 < 0)
+        return std::nullopt;
+    return OfParts(TGroupAddressText::TLevel::Sub, lMain, lSub11 >> 8, lSub11 & 0xFF);
+}
+
+std::optional<TGroupAddressText> ParseThreeLevel(int lMain, const std::string& strMiddle, const std::string& strSub,
+                                                 bool bPlaceholders)
+{
+    if (bPlaceholders && strMiddle == "-" && strSub == "-")
+        return OfParts(TGroupAddressText::TLevel::Main, lMain, 0, 0);
+    const int lMiddle = NumberPart(strMiddle, lMiddleMax);
+    if (lMiddle < 0)
+        return std::nullopt;
+    if (bPlaceholders && strSub == "-")
+        return OfParts(TGroupAddressText::TLevel::Middle, lMain, lMiddle, 0);
+    const int lSub = NumberPart(strSub, lSubMax);
+    if (lSub < 0)
+        return std::nullopt;
+    return OfParts(TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub);
 }
 
 } // namespace
 
 std::optional<TGroupAddressText> TGroupAddressText::Parse(const std::string& strText, bool bPlaceholders)
 {
-    const std::vector<std::string> parts = SplitAtSlashes(Trimmed(strText));
-    if (parts.size() < 2 || parts.size() > 3)
-        return std::nullopt;
-    TGroupAddressText address;
-    address.lMain = NumberPart(parts[0], 15);
-    if (address.lMain < 0)
-        return std::nullopt;
-    const bool bThreeLevel = parts.size() == 3;
-    if (bPlaceholders && parts[1] == "-" && (!bThreeLevel || parts[2] == "-")) {
-        address.Level = TLevel::Main;
-        return address;
+    const std::string strTrimmed = Trimmed(strText);
+    const std::vector<std::string> parts = SplitAtSlashes(strTrimmed);
+    if (parts.size() == 1) {
+        const int lValue = NumberPart(strTrimmed, lFreeMax);
+        return lValue < 0 ? std::nullopt : std::optional(OfValue(static_cast<uint16_t>(lValue)));
     }
-    if (!bThreeLevel) {
-        const int lSub11 = NumberPart(parts[1], 2047);
-        if (lSub11 < 0)
-            return std::nullopt;
-        address.lMiddle = lSub11 >> 8;
-        address.lSub = lSub11 & 0xFF;
-        return address;
-    }
-    address.lMiddle = NumberPart(parts[1], 7);
-    if (address.lMiddle < 0)
+    const int lMain = parts.size() <= 3 ? NumberPart(parts[0], lMainMax) : -1;
+    if (lMain < 0)
         return std::nullopt;
-    if (bPlaceholders && parts[2] == "-") {
-        address.Level = TLevel::Middle;
-        return address;
-    }
-    address.lSub = NumberPart(parts[2], 255);
-    if (address.lSub < 0)
-        return std::nullopt;
-    return address;
+    return parts.size() == 2 ? ParseTwoLevel(lMain, parts[1], bPlaceholders)
+                             : ParseThreeLevel(lMain, parts[1], parts[2], bPlaceholders);
+}
+
+std::string TGroupAddressText::Refusal(const std::string& strText)
+{
+    const std::string strTrimmed = Trimmed(strText);
+    if (IsDigits(strTrimmed))
+        return strTrimmed + " is out of range 0.." + std::to_string(lFreeMax);
+    return "\"" + strText + "\" is not a group address (main/middle/sub, main/sub or a number 0.." +
+           std::to_string(lFreeMax) + ")";
+}
+
+TGroupAddressText TGroupAddressText::OfValue(uint16_t wValue)
+{
+    return OfParts(TLevel::Sub, (wValue >> 11) & lMainMax, (wValue >> 8) & lMiddleMax, wValue & lSubMax);
+}
+
+uint16_t TGroupAddressText::Value() const
+{
+    return static_cast<uint16_t>((lMain << 11) | (lMiddle << 8) | lSub);
 }
 
 std::string TGroupAddressText::ToString() const
@@ -83,4 +125,13 @@ std::string TGroupAddressText::ToString() const
         return strMain + "/-/-";
     const std::string strMiddle = strMain + "/" + std::to_string(lMiddle);
     return Level == TLevel::Middle ? strMiddle + "/-" : strMiddle + "/" + std::to_string(lSub);
+}
+
+std::string TGroupAddressText::ToString(TForm form) const
+{
+    if (form == TForm::Free)
+        return std::to_string(Value());
+    if (form == TForm::TwoLevel)
+        return std::to_string(lMain) + "/" + std::to_string((lMiddle << 8) | lSub);
+    return ToString();
 }

@@ -1,15 +1,24 @@
-// The text forms of a group address: three-level "main/middle/sub" (1/2/5)
-// and two-level "main/sub" with an 11-bit sub number (1/517), plus the
-// placeholder forms that name a main group ("1/-/-", "1/-") or a middle
-// group ("1/2/-") in exchanged address lists.
+// The text forms of a group address: three-level "main/middle/sub" (1/2/5),
+// two-level "main/sub" with an 11-bit sub number (1/517) and free-level, the
+// 16-bit value as one number (2565), plus the placeholder forms that name a
+// main group ("1/-/-", "1/-") or a middle group ("1/2/-") in exchanged
+// address lists.
+//
+// A free-level number is the value itself: main group in bits 14..11, middle
+// group in bits 10..8, sub group in bits 7..0. Main groups go up to 15, so
+// the numbers a project can hold are 0..32767.
 #ifndef VARNOKEXT_HOST_GROUPADDRESSTEXT_H
 #define VARNOKEXT_HOST_GROUPADDRESSTEXT_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 struct TGroupAddressText {
     enum class TLevel { Main, Middle, Sub };
+    enum class TForm { ThreeLevel, TwoLevel, Free };
+    static constexpr int lFreeMax = 32767;
+
     TLevel Level = TLevel::Sub;
     int lMain = 0;   // 0..15
     int lMiddle = 0; // 0..7 (Middle and Sub)
@@ -19,9 +28,20 @@ struct TGroupAddressText {
     // plain decimal; nullopt for anything else (blanks around the text are
     // allowed). With bPlaceholders false only full addresses are accepted.
     static std::optional<TGroupAddressText> Parse(const std::string& strText, bool bPlaceholders);
+    // Why Parse refuses strText, for a message: "40000 is out of range
+    // 0..32767" for a number, else "\"1/8/0\" is not a group address
+    // (main/middle/sub, main/sub or a number 0..32767)".
+    static std::string Refusal(const std::string& strText);
+
+    // The full address of a 16-bit value (bit 15 is dropped).
+    static TGroupAddressText OfValue(uint16_t wValue);
+    // The 16-bit value of a full address.
+    uint16_t Value() const;
 
     // "1/2/5", "1/2/-" or "1/-/-".
     std::string ToString() const;
+    // A full address in the form given: "1/2/5", "1/517" or "2565".
+    std::string ToString(TForm form) const;
 };
 
 #endif

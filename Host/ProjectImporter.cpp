@@ -94,6 +94,18 @@ TGroupFields GroupFields(const TJsonElement& group)
     return TGroupFields{group.Text("name", ""), group.OptionalId("id")};
 }
 
+// The full group address in the element's "address" member, in any text
+// form.
+TGroupAddressText AddressOf(const TJsonElement& element)
+{
+    const TJsonElement member = element.Member("address");
+    const std::string strAddress = member.Text();
+    const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
+    if (!address)
+        member.Fail(TGroupAddressText::Refusal(strAddress));
+    return *address;
+}
+
 } // namespace
 
 TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
@@ -192,12 +204,9 @@ void TProjectImporter::ImportGroupAddresses(const TJsonElement& root, TGroupStor
 {
     for (const TJsonElement& entry : root.Items("groupAddresses")) {
         entry.ExpectObject({"address", "name", "id"});
-        const std::string strAddress = entry.Text("address");
-        const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
-        if (!address)
-            entry.Member("address").Fail("\"" + strAddress + "\" is not a group address (main/middle/sub or main/sub)");
+        const TGroupAddressText address = AddressOf(entry);
         const TGroupFields fields = GroupFields(entry);
-        AtElement(entry, [&] { return store.AddGroupAddress(lProjectId, *address, fields.strName, fields.Id); });
+        AtElement(entry, [&] { return store.AddGroupAddress(lProjectId, address, fields.strName, fields.Id); });
     }
 }
 
@@ -298,12 +307,9 @@ int32_t TProjectImporter::LinkedSubGroup(const TJsonElement& link, TGroupStore& 
         link.Fail("a link names its sub group by \"subgroup\" or by \"address\", one of them");
     if (bById)
         return Reference(link, "subgroup", szSubGroupInProject, "sub group");
-    const std::string strAddress = link.Text("address");
-    const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strAddress, false);
-    if (!address)
-        link.Member("address").Fail("\"" + strAddress + "\" is not a group address (main/middle/sub or main/sub)");
-    const std::optional<int32_t> lSubGroupId = store.FindAddress(lProjectId, *address);
+    const TGroupAddressText address = AddressOf(link);
+    const std::optional<int32_t> lSubGroupId = store.FindAddress(lProjectId, address);
     if (!lSubGroupId)
-        link.Fail("no group address " + strAddress);
+        link.Fail("no group address " + link.Text("address"));
     return *lSubGroupId;
 }

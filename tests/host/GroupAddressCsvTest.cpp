@@ -85,6 +85,18 @@ TEST_F(GroupAddressCsv, AcceptsTheCommonLayouts)
          2, {"1/-/- Lighting", "1/0/- Ground floor", "1/0/1 Hall on/off", "1/0/2 Hall status", "2/-/- Blinds"}},
         {"blank lines and a comma-separated file with semicolons in names", "\n1/0/1,a;b\n\n1/0/2,c\n", 2,
          {"1/-/- ", "1/0/- ", "1/0/1 a;b", "1/0/2 c"}},
+        {"three-column layout, every column filled: the name is the last field before the address",
+         "Lighting;Ground floor;Kitchen;9/0/1\n", 1, {"9/-/- ", "9/0/- ", "9/0/1 Kitchen"}},
+        {"a quote inside an unquoted name is text, the rows after it stay rows",
+         "1/0/1;Hall \"big\" light\n1/0/2;5\" pipe\n\"1/0/3\";\"quoted\" tail\n", 3,
+         {"1/-/- ", "1/0/- ", "1/0/1 Hall \"big\" light", "1/0/2 5\" pipe", "1/0/3 quoted tail"}},
+        {"CR, LF and CRLF each end a row", "1/0/1;a\r1/0/2;b\n1/0/3;c\r\n1/0/4;d\r", 4,
+         {"1/-/- ", "1/0/- ", "1/0/1 a", "1/0/2 b", "1/0/3 c", "1/0/4 d"}},
+        {"one tab-separated line", "1/0/1\tHall, north\n", 1, {"1/-/- ", "1/0/- ", "1/0/1 Hall, north"}},
+        {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "1/0/1;a\n", 1, {"1/-/- ", "1/0/- ", "1/0/1 a"}},
+        {"free-level numbers; a form with slashes comes before a number", "Kitchen;2561\n1/0/1;Light;5\n0;zero\n", 3,
+         {"1/-/- ", "1/2/- ", "1/2/1 Kitchen", "1/0/- ", "1/0/1 Light", "0/-/- ", "0/0/- ", "0/0/0 zero"}},
+        {"a header and no rows", "Group name;Address\n", 0, {}},
     };
     for (const TCase& c : cases) {
         Open(std::to_string(&c - cases.data()) + ".db");
@@ -100,10 +112,23 @@ TEST_F(GroupAddressCsv, ABadLineIsReportedAndNothingIsImported)
         {"1/0/1;a\nnot an address;b\n", "line 2: no group address"},
         {"1/0/1;a\n1/0/2;b\n1/0/1;again\n", "line 3: group address 1/0/1 exists already"},
         {"1/0/1;a\n3/3/3;b\n", "line 2: group address 3/3/3 exists already"},
-        {"1/0/1;a\n16/0/1;b\n", "line 2: no group address"},
+        {"1/0/1;a\n16/0/1;b\n", "line 2: \"16/0/1\" is not a group address (main/middle/sub, main/sub or a number 0..32767)"},
+        {"16/0/0;x\n1/0/1;a\n", "line 1: \"16/0/0\" is not a group address"},
+        {"1/8/0;x\n", "line 1: \"1/8/0\" is not a group address"},
+        {"1/2/2OO;x\n1/0/1;a\n", "line 1: \"1/2/2OO\" is not a group address"},
+        {"Room 12;Hall\n1/0/1;a\n", "line 1: no group address (main/middle/sub, main/sub or a number 0..32767)"},
+        {"Kitchen;40000\n", "line 1: 40000 is out of range 0..32767"},
+        {"Kitchen;99999999999999999999\n", "line 1: 99999999999999999999 is out of range 0..32767"},
+        {"Name;Address\nHall;1/0/1\nKitchen;x\n", "line 3: no group address"},
+        {"1/0/1;a\r1/0/2;b\rbad;c\r", "line 3: no group address"},
+        {"1/0/1;a\r\n\"1/0/2\";\"two\r\nlines\"\r\nbad;c\r\n", "line 4: no group address"},
         {"1/-/-;Main\n1/0/1;a\n1/-/-;Again\n", "line 3: group 1/-/- is named on line 1 already"},
         {"1/0/1;\"open quote\n", "line 1: unterminated quote"},
         {"1/0/1;K\xFC" "che\n", "line 1: the text is not UTF-8"},
+        {"1/0/1;a\n1/0/2;surrogate \xED\xA0\x80\n", "line 2: the text is not UTF-8"},
+        {"1/0/1;a\r1/0/2;overlong \xE0\x80\xAF\n", "line 2: the text is not UTF-8"},
+        {"1/0/1;a\n1/0/2;overlong \xC0\xAF\n", "line 2: the text is not UTF-8"},
+        {"1/0/1;a\n1/0/2;above U+10FFFF \xF4\x90\x80\x80\n", "line 2: the text is not UTF-8"},
     };
     for (const auto& [strCsv, strError] : cases) {
         const std::string strBefore = DumpDatabase(*Host);
