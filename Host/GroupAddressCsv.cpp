@@ -57,9 +57,12 @@ size_t LineOf(const std::string& strText, size_t dwPos)
 
 void ExpectUtf8(const std::string& strText)
 {
-    const size_t dwInvalid = TUtf8Text::FirstInvalid(strText);
-    if (dwInvalid != std::string::npos)
-        FailAtLine(LineOf(strText, dwInvalid), "the text is not UTF-8 (save the list as UTF-8)");
+    const size_t dwRefused = TUtf8Text::FirstRefused(strText);
+    if (dwRefused == std::string::npos)
+        return;
+    const bool bNul = strText[dwRefused] == '\0';
+    FailAtLine(LineOf(strText, dwRefused), "the text " + TUtf8Text::Refusal(strText) +
+                                               (bNul ? std::string() : " (save the list as UTF-8)"));
 }
 
 // The group row of one record; nullopt for a record without an address. An

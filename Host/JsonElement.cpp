@@ -4,6 +4,7 @@
 
 #include "HostError.h"
 #include "JsonElementBuilder.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -90,7 +91,11 @@ std::string TJsonElement::Text() const
 {
     if (!pValue->is_string())
         Fail(std::string("expected a text, found ") + TypeName(*pValue));
-    return pValue->get<std::string>();
+    const std::string& strText = pValue->get_ref<const std::string&>();
+    const std::string strRefusal = TUtf8Text::Refusal(strText);
+    if (!strRefusal.empty())
+        Fail("the text " + strRefusal);
+    return strText;
 }
 
 int64_t TJsonElement::Integer(const char* szMember, int64_t lMin, int64_t lMax) const

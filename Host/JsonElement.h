@@ -34,7 +34,8 @@ public:
     // The items of an array member; none when the member is missing.
     std::vector<TJsonElement> Items(const char* szMember) const;
 
-    // This element as an integer lMin..lMax, or as text.
+    // This element as an integer lMin..lMax, or as a text for the database
+    // (UTF-8 without NUL, TUtf8Text).
     int64_t Integer(int64_t lMin, int64_t lMax) const;
     std::string Text() const;
 

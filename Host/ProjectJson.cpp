@@ -5,6 +5,7 @@
 #include "HostError.h"
 #include "ProjectImporter.h"
 #include "SqliteStatement.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -22,6 +23,18 @@ TOrderedJson RowsAsJson(TSqliteDatabase& db, const char* szSql, int64_t lParentI
     return rows;
 }
 
+// Text column lColumn of a row whose column 0 is the record's id. The
+// database may hold texts written by other programs: one that is not UTF-8
+// is named, since JSON cannot carry it.
+std::string Exported(const TSqliteStatement& row, int lColumn, const char* szRecord, const char* szField = "name")
+{
+    std::string strText = row.Text(lColumn);
+    if (!TUtf8Text::IsValid(strText))
+        throw THostError(std::string(szRecord) + " " + std::to_string(row.Int(0)) + ": the " + szField +
+                         " is not UTF-8");
+    return strText;
+}
+
 TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId)
 {
     return RowsAsJson(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1 ORDER BY number",
@@ -32,12 +45,12 @@ TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId)
                 const TOrderedJson subs = RowsAsJson(
                     db, "SELECT id, number, name FROM sub_groups WHERE middle_group_id = ?1 ORDER BY number",
                     middle.Int(0), [](const TSqliteStatement& sub) {
-                        return TOrderedJson{{"number", sub.Int(1)}, {"name", sub.Text(2)}, {"id", sub.Int(0)}};
+                        return TOrderedJson{{"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
                     });
                 return TOrderedJson{
-                    {"number", middle.Int(1)}, {"name", middle.Text(2)}, {"id", middle.Int(0)}, {"subs", subs}};
+                    {"number", middle.Int(1)}, {"name", Exported(middle, 2, "middle group")}, {"id", middle.Int(0)}, {"subs", subs}};
             });
-        return TOrderedJson{{"number", main.Int(1)}, {"name", main.Text(2)}, {"id", main.Int(0)}, {"middles", middles}};
+        return TOrderedJson{{"number", main.Int(1)}, {"name", Exported(main, 2, "main group")}, {"id", main.Int(0)}, {"middles", middles}};
     });
 }
 
@@ -47,7 +60,7 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
         db, "SELECT id, parameter_id, value_long, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id",
         device.Int(0), [](const TSqliteStatement& row) {
             return TOrderedJson{
-                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", row.Text(3)}};
+                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", Exported(row, 3, "device parameter", "text")}};
         });
     const TOrderedJson objects = RowsAsJson(
         db, "SELECT id, comm_object_id, number, flag FROM device_objects WHERE device_id = ?1 ORDER BY id",
@@ -60,8 +73,35 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
             return TOrderedJson{{"id", object.Int(0)}, {"commObject", object.Int(1)}, {"number", object.Int(2)},
                                 {"flag", object.Int(3)}, {"links", links}};
         });
-    return TOrderedJson{{"id", device.Int(0)}, {"name", device.Text(1)}, {"parameters", parameters},
+    return TOrderedJson{{"id", device.Int(0)}, {"name", Exported(device, 1, "device")}, {"parameters", parameters},
                         {"objects", objects}};
+}
+
+std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName)
+{
+    if (!TUtf8Text::IsValid(strName))
+        throw THostError("the project's name is not UTF-8");
+    TOrderedJson document;
+    document["format"] = "varnok-project";
+    document["version"] = 1;
+    document["project"] = TOrderedJson{{"id", lProjectId}, {"name", strName}};
+    document["groups"] = GroupsAsJson(db, lProjectId);
+    document["parameters"] = RowsAsJson(
+        db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
+        [](const TSqliteStatement& row) {
+            return TOrderedJson{
+                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", Exported(row, 2, "parameter")},
+                {"commObjectKey", row.Int(3)}};
+        });
+    document["commObjects"] = RowsAsJson(
+        db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1 ORDER BY id",
+        lProjectId, [](const TSqliteStatement& row) {
+            return TOrderedJson{{"id", row.Int(0)}, {"key", row.Int(1)}, {"parameterValue", row.Int(2)},
+                                {"number", row.Int(3)}, {"name", Exported(row, 4, "communication object")}};
+        });
+    document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
+                                     [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
+    return document.dump(2) + "\n";
 }
 
 } // namespace
@@ -78,29 +118,9 @@ std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId)
     if (!project.Bind(1, lProjectId).Step())
         throw THostError("no project " + std::to_string(lProjectId));
 
-    TOrderedJson document;
-    document["format"] = "varnok-project";
-    document["version"] = 1;
-    document["project"] = TOrderedJson{{"id", lProjectId}, {"name", project.Text(0)}};
-    document["groups"] = GroupsAsJson(db, lProjectId);
-    document["parameters"] = RowsAsJson(
-        db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
-        [](const TSqliteStatement& row) {
-            return TOrderedJson{
-                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", row.Text(2)}, {"commObjectKey", row.Int(3)}};
-        });
-    document["commObjects"] = RowsAsJson(
-        db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1 ORDER BY id",
-        lProjectId, [](const TSqliteStatement& row) {
-            return TOrderedJson{{"id", row.Int(0)}, {"key", row.Int(1)}, {"parameterValue", row.Int(2)},
-                                {"number", row.Int(3)}, {"name", row.Text(4)}};
-        });
-    document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
-                                     [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
     try {
-        return document.dump(2) + "\n";
-    } catch (const nlohmann::json::type_error& error) {
-        throw THostError(std::string("cannot export project ") + std::to_string(lProjectId) +
-                         ": a text in the database is not UTF-8 (" + error.what() + ")");
+        return ProjectAsJson(db, lProjectId, project.Text(0));
+    } catch (const THostError& error) {
+        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }
 }

@@ -8,6 +8,7 @@
 #include "HostError.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ TRecord ZeroRecord()
     return record;
 }
 
+// THostError "<what> is not UTF-8" for a text the database may not hold.
+void ExpectDatabaseText(const char* szWhat, const std::string& strText)
+{
+    const std::string strRefusal = TUtf8Text::Refusal(strText);
+    if (!strRefusal.empty())
+        throw THostError(std::string(szWhat) + " " + strRefusal);
+}
+
 int32_t Int32(const TSqliteStatement& row, int lColumn)
 {
     return static_cast<int32_t>(row.Int(lColumn));
@@ -34,13 +43,13 @@ void FillDevice(const TSqliteStatement& row, DAL_DEVICE& record)
 {
     record.DeviceId = Int32(row, 0);
     record.ProjectId = Int32(row, 1);
-    EtsSetRecordText(record.Name, row.Text(2));
+    EtsSetRecordUtf8(record.Name, row.Text(2));
 }
 
 void FillMainGroup(const TSqliteStatement& row, DAL_MAINGROUP& record)
 {
     record.MaingroupId = Int32(row, 0);
-    EtsSetRecordText(record.Name, row.Text(2));
+    EtsSetRecordUtf8(record.Name, row.Text(2));
     record.MaingroupNumber = Int32(row, 3);
 }
 
@@ -48,7 +57,7 @@ void FillMiddleGroup(const TSqliteStatement& row, DAL_MIDDLEGROUP& record)
 {
     record.MiddlegroupId = Int32(row, 0);
     record.MaingroupId = Int32(row, 1);
-    EtsSetRecordText(record.Name, row.Text(2));
+    EtsSetRecordUtf8(record.Name, row.Text(2));
     record.MiddlegroupNumber = Int32(row, 3);
 }
 
@@ -56,7 +65,7 @@ void FillSubGroup(const TSqliteStatement& row, DAL_SUBGROUP& record)
 {
     record.SubgroupId = Int32(row, 0);
     record.MiddlegroupId = Int32(row, 1);
-    EtsSetRecordText(record.Name, row.Text(2));
+    EtsSetRecordUtf8(record.Name, row.Text(2));
     record.SubgroupNumber = Int32(row, 3);
 }
 
@@ -65,12 +74,12 @@ void FillDeviceParam(const TSqliteStatement& row, DAL_DEVICE_PARAM& record)
     record.DeviceParameterId = Int32(row, 0);
     record.ParameterId = Int32(row, 2);
     record.ValueLong = Int32(row, 3);
-    EtsSetRecordText(record.ValueString, row.Text(4));
+    EtsSetRecordUtf8(record.ValueString, row.Text(4));
 }
 
 void FillParameter(const TSqliteStatement& row, DAL_PARAMETER& record)
 {
-    EtsSetRecordText(record.ParameterName, row.Text(2));
+    EtsSetRecordUtf8(record.ParameterName, row.Text(2));
     record.ParameterNumber = static_cast<int16_t>(row.Int(3));
     record.CommObjectKey = Int32(row, 4);
 }
@@ -78,7 +87,7 @@ void FillParameter(const TSqliteStatement& row, DAL_PARAMETER& record)
 void FillCommObject(const TSqliteStatement& row, DAL_COMM_OBJECT& record)
 {
     record.CommObjectId = Int32(row, 0);
-    EtsSetRecordText(record.Name, row.Text(2));
+    EtsSetRecordUtf8(record.Name, row.Text(2));
     record.ParameterValue = Int32(row, 3);
     record.ObjectNumber = static_cast<uint8_t>(row.Int(4));
 }
@@ -276,6 +285,7 @@ int32_t TSqliteHost::CoCreateGroupAddress(int32_t lProjectId, int16_t wMain, int
         if (lMain < 0 || lMain > 15 || lMiddle < 0 || lMiddle > 7 || lSub < 0 || lSub > 255)
             throw THostError("group address " + std::to_string(lMain) + "/" + std::to_string(lMiddle) + "/" +
                              std::to_string(lSub) + " out of range (0..15/0..7/0..255)");
+        ExpectDatabaseText("the name", strName);
         TSqliteTransaction transaction(Db);
         if (!Db.HasRow("projects", lProjectId))
             throw THostError("no project " + std::to_string(lProjectId));
@@ -315,7 +325,10 @@ int32_t TSqliteHost::CoSetDeviceParameterValueString(int32_t lDeviceParameterId,
 {
     return SetDeviceParameter("CoSetDeviceParameterValueString",
                               "UPDATE device_parameters SET value_string = ?2 WHERE id = ?1", lDeviceParameterId,
-                              [&strValue](TSqliteStatement& statement) { statement.Bind(2, strValue); });
+                              [&strValue](TSqliteStatement& statement) {
+                                  ExpectDatabaseText("the text", strValue);
+                                  statement.Bind(2, strValue);
+                              });
 }
 
 // ---- services ------------------------------------------------------------------

@@ -8,7 +8,7 @@
 // cursor and fills the first record, mode 2 the next one, mode 3 one record
 // by its own id (when a parent id other than -1 is given, the record must
 // belong to it). Records are zero-filled, then the fields the library reads
-// and the names (cut to their field) are set. Results: 0 record filled, 4 no
+// and the names (cut to their field at a character boundary) are set. Results: 0 record filled, 4 no
 // (more) records, 1 a failure (database error, unknown mode, mode 2 without
 // its mode 1, null record): the record is then left untouched and
 // LastError() tells why. No exception leaves a TEts2Cdi operation.
@@ -23,10 +23,11 @@
 // Changes: CoCreateGroupAddress makes missing main and middle groups (empty
 // names) and the sub group in one transaction and answers its id; -1 for a
 // number out of range (main 0..15, middle 0..7, sub 0..255), an unknown
-// project, an address that exists, or a database failure (nothing written).
+// project, an address that exists, a name that is not UTF-8 or holds a NUL
+// (TUtf8Text), or a database failure (nothing written).
 // CoSetDeviceParameterValueLong/String answer 1 when the value was stored,
-// 0 when refused (unknown id, read-only database, failure); a text is stored
-// whole, the record shows its first 1000 characters.
+// 0 when refused (unknown id, a text as above, read-only database, failure);
+// a text is stored whole, the record shows its first 1000 bytes.
 //
 // Services: the profile lives in the database (ProfileRead: false for a
 // missing key, the value untouched); the three meter texts go to MeterSink

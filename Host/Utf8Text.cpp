@@ -1,5 +1,7 @@
 #include "Utf8Text.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsContinuation(unsigned char c)
@@ -71,4 +73,25 @@ std::string TUtf8Text::Prefix(const std::string& strText, size_t dwMaxBytes)
     while (dwEnd > 0 && dwMaxBytes - dwEnd < 3 && IsContinuation(static_cast<unsigned char>(strText[dwEnd])))
         --dwEnd;
     return strText.substr(0, IsContinuation(static_cast<unsigned char>(strText[dwEnd])) ? dwMaxBytes : dwEnd);
+}
+
+size_t TUtf8Text::FirstRefused(const std::string& strText)
+{
+    return std::min(FirstInvalid(strText), strText.find('\0'));
+}
+
+std::string TUtf8Text::Refusal(const std::string& strText)
+{
+    const size_t dwRefused = FirstRefused(strText);
+    if (dwRefused == std::string::npos)
+        return std::string();
+    return strText[dwRefused] == '\0' ? "holds a NUL character" : "is not UTF-8";
+}
+
+std::string TUtf8Text::SizeText(const std::string& strText)
+{
+    const size_t dwCharacters = Length(strText);
+    const std::string strCharacters = std::to_string(dwCharacters) + (dwCharacters == 1 ? " character" : " characters");
+    return dwCharacters == strText.size() ? strCharacters
+                                           : strCharacters + ", " + std::to_string(strText.size()) + " bytes";
 }

@@ -10,6 +10,7 @@
 #include "EtsSubGroup.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ int TAddCommand::Run()
     const TAddressText::TParts parts = TAddressText::Parse(strAddress);
     const std::string strText = TAddressText::Format(TAddressText::Value(parts));
     if (strName.size() > MaxNameLength)
-        throw TToolError("the name has " + std::to_string(strName.size()) + " characters; a group address keeps at most " +
-                             std::to_string(MaxNameLength),
+        throw TToolError("the name has " + TUtf8Text::SizeText(strName) + "; a group address keeps at most " +
+                             std::to_string(MaxNameLength) + " bytes",
                          TToolError::UsageError);
 
     TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadWrite);

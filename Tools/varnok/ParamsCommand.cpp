@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "ProjectSession.h"
 #include "TextTable.h"
+#include "Utf8Text.h"
 #include "ToolError.h"
 
 namespace {
@@ -134,8 +135,8 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
     uint8_t bResult = 0;
     if (bText) {
         if (strValue.size() > MaxValueText)
-            throw TToolError("the text has " + std::to_string(strValue.size()) + " characters; a parameter keeps at most " +
-                                 std::to_string(MaxValueText),
+            throw TToolError("the text has " + TUtf8Text::SizeText(strValue) + "; a parameter keeps at most " +
+                                 std::to_string(MaxValueText) + " bytes",
                              TToolError::UsageError);
         bResult = param.Set(pEntry, strValue);
     } else {

@@ -13,6 +13,7 @@
 #include "HostError.h"
 #include "HostFixture.h"
 #include "ProjectJson.h"
+#include "SqliteStatement.h"
 
 namespace {
 
@@ -98,14 +99,31 @@ TEST_F(ProjectJson, ExportWritesNestedGroupsByNumberAndEveryMember)
     EXPECT_THROW(ExportProjectJson(*Host, 9), THostError);
 }
 
-TEST_F(ProjectJson, ExportRefusesTextThatIsNotUtf8)
+TEST_F(ProjectJson, ExportNamesTheRecordWhoseTextIsNotUtf8)
 {
-    ASSERT_GT(Host->CoCreateGroupAddress(1, 4, 0, 0, "K\xFC" "che", false, false), 0);
-    try {
-        ExportProjectJson(*Host, 1);
-        ADD_FAILURE() << "exported";
-    } catch (const THostError& error) {
-        EXPECT_NE(std::string(error.what()).find("not UTF-8"), std::string::npos) << error.what();
+    // Another program may have written such texts straight into the file.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"UPDATE sub_groups SET name = 'K' || x'FC' || 'che' WHERE id = 3007", "sub group 3007: the name is not UTF-8"},
+        {"UPDATE middle_groups SET name = x'C0AF' WHERE id = 120", "middle group 120: the name is not UTF-8"},
+        {"UPDATE main_groups SET name = x'EDA080' WHERE id = 30", "main group 30: the name is not UTF-8"},
+        {"UPDATE device_parameters SET value_string = x'F4908080' WHERE id = 10002",
+         "device parameter 10002: the text is not UTF-8"},
+        {"UPDATE devices SET name = x'FF' WHERE id = 2", "device 2: the name is not UTF-8"},
+        {"UPDATE comm_objects SET name = x'C3' WHERE id = 2000", "communication object 2000: the name is not UTF-8"},
+        {"UPDATE parameters SET name = x'80' WHERE id = 1", "parameter 1: the name is not UTF-8"},
+        {"UPDATE projects SET name = x'E0' WHERE id = 1", "the project's name is not UTF-8"},
+    };
+    for (const auto& [strSql, strError] : cases) {
+        TTempDir dir;
+        TSqliteHost host(dir.File("bad.db"), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(host, szTestProjectJson);
+        TSqliteStatement(host.Database(), strSql.c_str()).Run();
+        try {
+            ExportProjectJson(host, 1);
+            ADD_FAILURE() << "exported after " << strSql;
+        } catch (const THostError& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot export project 1: " + strError);
+        }
     }
 }
 
@@ -170,6 +188,9 @@ TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
         {Project1With(R"("groupAddresses": [{"address": "1/517"}])"), "groupAddresses[0]: group address 1/2/5 exists already"},
         {Project1With(R"("groupAddresses": [{"address": "1/2/256"}])"), "groupAddresses[0].address: \"1/2/256\" is not a group address"},
         {Project1With(R"("groupAddresses": [{"address": "9/0/1", "id": 3007}])"), "groupAddresses[0]: duplicate sub group id 3007"},
+        {Project1With(R"("groupAddresses": [{"address": "9/0/1", "name": "a\u0000b"}])"), "groupAddresses[0].name: the text holds a NUL character"},
+        {Project1With("\"groupAddresses\": [{\"address\": \"9/0/1\", \"name\": \"K\xFC" "che\"}]"), "malformed JSON: "},
+        {Project1With(R"("groupAddresses": [{"address": "9/0/1", "name": "\ud800"}])"), "malformed JSON: "},
         {Project1With(R"("parameters": [{"id": 2, "number": 1, "commObjectKey": 5}])"), "parameters[0].id: duplicate parameter id 2"},
         {Project1With(R"("parameters": [{"id": 3, "number": 40000, "commObjectKey": 5}])"), "parameters[0].number: 40000 is out of range -32768..32767"},
         {Project1With(R"("parameters": [{"id": 3, "number": 1}])"), "parameters[0]: missing member \"commObjectKey\""},

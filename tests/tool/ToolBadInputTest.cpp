@@ -13,6 +13,14 @@ namespace {
 
 using TToolBadInputTest = TToolFixture;
 
+std::string Repeated(const std::string& strText, size_t dwTimes)
+{
+    std::string strRepeated;
+    for (size_t i = 0; i < dwTimes; ++i)
+        strRepeated += strText;
+    return strRepeated;
+}
+
 // One command of each kind that needs a database.
 const std::vector<std::vector<std::string>> DatabaseCommands = {
     {"tree"}, {"tables"}, {"export"}, {"projects"}, {"params", "--device", "1"}, {"add", "1/0/99", "x"},
@@ -167,7 +175,10 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         {{"add", "1/-2/3", "x"}, 2, "expected main/middle/sub"},
         {{"add", "1/2/3/4", "x"}, 2, "expected main/middle/sub"},
         {{"add", "1/0/99"}, 2, "NAME is required"},
-        {{"add", "1/0/99", std::string(100, 'n')}, 2, "a group address keeps at most 99"},
+        {{"add", "1/0/99", std::string(100, 'n')}, 2, "the name has 100 characters; a group address keeps at most 99"},
+        {{"add", "1/0/99", Repeated("\xC3\xA4", 50)}, 2, "the name has 50 characters, 100 bytes; a group address keeps at most 99 bytes"},
+        {{"add", "1/0/99", "K\xFC" "che"}, 1, "the database refused to create group address 1/0/99 (CoCreateGroupAddress: the name is not UTF-8)"},
+        {{"add", "1/0/99", "surrogate \xED\xA0\x80"}, 1, "the name is not UTF-8"},
         {{"tree", "--device", "999"}, 1, "no device 999"},
         {{"tables", "--project", "7"}, 1, "no project 7"},
         {{"export", "-o", "sample.db"}, 2, "refusing to write the export over the database"},
