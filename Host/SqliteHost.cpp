@@ -208,7 +208,11 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
                                       DAL_DEVICE* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name", "devices", "project_id");
-    return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, sql, FillDevice, mode, lDeviceId, -1, pRecord);
+    // A project device (id -2 and below) reads as its project: its own id, the
+    // project's id and name.
+    static const TReadSql projectDeviceSql = {nullptr, "SELECT -1 - id, id, name FROM projects WHERE id = -1 - ?1 AND ?2 = -1"};
+    return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql, FillDevice, mode,
+                            lDeviceId, -1, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)

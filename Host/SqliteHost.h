@@ -20,6 +20,14 @@
 // links in the order they were stored). Devices and parameter definitions are
 // read by id only (mode 3).
 //
+// Project devices: every project also answers DalGetDeviceData(3) as a
+// device of its own, ProjectDeviceId(project), whose record names the project
+// (ProjectId, and the project's name as Name) and which has no parameters and
+// no objects. The library reads a project's tree through a device, so a
+// project without devices is read through this one. The ids are negative
+// (-2 down to INT32_MIN, never 0 or -1), and real device ids are positive, so
+// the two never meet.
+//
 // Changes: CoCreateGroupAddress makes missing main and middle groups (empty
 // names) and the sub group in one transaction and answers its id; -1 for a
 // number out of range (main 0..15, middle 0..7, sub 0..255), an unknown
@@ -81,6 +89,8 @@ public:
     void SelectProject(int32_t lProjectId);
     // The selected project, else the first one; 0 when there is none.
     int32_t SelectedProjectId();
+    // The project device of a project id 1..2147483647: -1 - lProjectId.
+    static int32_t ProjectDeviceId(int32_t lProjectId) { return -1 - lProjectId; }
 
     // Receives the meter texts: line 0 (CoMeterSetText), 1, 2.
     std::function<void(int lLine, const std::string& strText)> MeterSink;

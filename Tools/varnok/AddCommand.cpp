@@ -15,7 +15,7 @@
 namespace {
 
 // The longest name a sub group record keeps (the rest would be cut off).
-constexpr size_t MaxNameLength = sizeof(DAL_SUBGROUP::Name) - 1;
+constexpr size_t nMaxNameLength = sizeof(DAL_SUBGROUP::Name) - 1;
 
 TEtsSubGroup* FindInTree(TEtsGruppenAdressen& root, const TAddressText::TParts& parts)
 {
@@ -27,10 +27,10 @@ TEtsSubGroup* FindInTree(TEtsGruppenAdressen& root, const TAddressText::TParts& 
 } // namespace
 
 TAddCommand::TAddCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "add", "Create a group address (missing main and middle groups are created too)", strDbPath)
+    : TCommand(parent, "add", "Create a group address (missing main and middle groups are created too)", strDbPath,
+               {TCommandNeeds::TDatabase::Write, TCommandNeeds::TProject::Chosen, TCommandNeeds::TDevice::Optional,
+                "read the tree through this device (default: the project itself)"})
 {
-    AddProjectOption(lProjectId);
-    AddDeviceOption(lDeviceId, "read the tree through this device (default: the project's first device)");
     App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5) or main/sub (1/517)")->required();
     App().add_option("NAME", strName, "the group address's name")->required();
 }
@@ -39,24 +39,22 @@ int TAddCommand::Run()
 {
     const TAddressText::TParts parts = TAddressText::Parse(strAddress);
     const std::string strText = TAddressText::Format(TAddressText::Value(parts));
-    if (strName.size() > MaxNameLength)
+    if (strName.size() > nMaxNameLength)
         throw TToolError("the name has " + TUtf8Text::SizeText(strName) + "; a group address keeps at most " +
-                             std::to_string(MaxNameLength) + " bytes",
-                         TToolError::UsageError);
+                             std::to_string(nMaxNameLength) + " bytes",
+                         TToolError::iUsageError);
 
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadWrite);
-    const TDeviceSummary device = session.ChooseDevice(lDeviceId, lProjectId);
-    TEtsGruppenAdressen root(&session.Host(), device.lDeviceId);
-    root.LoadAll(device.lDeviceId);
+    TEtsGruppenAdressen root(&Session().Host(), TreeDeviceId());
+    root.LoadAll(TreeDeviceId());
     if (FindInTree(root, parts) != nullptr)
         throw TToolError("group address " + strText + " already exists in project " + std::to_string(root.lProjectId));
 
     TEtsSubGroup* pSub = nullptr;
     if (!root.CreateGroupAddress(pSub, parts.wMain, parts.wMiddle, parts.wSub, strName))
-        throw TToolError("the database refused to create group address " + strText + session.HostReason());
+        throw TToolError("the database refused to create group address " + strText + Session().HostReason());
     if (pSub == nullptr) {
-        std::cerr << "varnok: warning: group address " << strText
-                  << " was created, but the tree read back does not show it under that address\n";
+        TToolError::PrintWarning("group address " + strText +
+                                 " was created, but the tree read back does not show it under that address");
         return 0;
     }
     std::cout << "Created group address " << strText << " '" << EtsRecordText(pSub->DalSubGroup.Name) << "' (id "

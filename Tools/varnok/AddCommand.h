@@ -14,11 +14,11 @@
 class TAddCommand : public TCommand {
 public:
     TAddCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
-    std::optional<int32_t> lProjectId;
-    std::optional<int32_t> lDeviceId;
     std::string strAddress;
     std::string strName;
 };

@@ -20,7 +20,7 @@ TAddressText::TParts TAddressText::Parse(const std::string& strText)
         throw TToolError("bad group address '" + strText +
                              "': expected main/middle/sub (main 0..15, middle 0..7, sub 0..255, as in 1/2/5) "
                              "or main/sub (sub 0..2047, as in 1/517)",
-                         TToolError::UsageError);
+                         TToolError::iUsageError);
     return {static_cast<int16_t>(address->lMain), static_cast<int16_t>(address->lMiddle),
             static_cast<int16_t>(address->lSub)};
 }

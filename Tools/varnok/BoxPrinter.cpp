@@ -27,9 +27,28 @@ std::string TBoxPrinter::Format(const char* szText, const char* szCaption)
     return out.str();
 }
 
+void TBoxPrinter::Hold()
+{
+    bHolding = true;
+}
+
+void TBoxPrinter::Release(bool bShow)
+{
+    if (bShow && !strHeld.empty()) {
+        std::fputs(strHeld.c_str(), pOut);
+        std::fflush(pOut);
+    }
+    strHeld.clear();
+    bHolding = false;
+}
+
 int TBoxPrinter::Show(const char* szText, const char* szCaption)
 {
     ++iCount;
+    if (bHolding) {
+        strHeld += Format(szText, szCaption);
+        return IDOK;
+    }
     std::fputs(Format(szText, szCaption).c_str(), pOut);
     std::fflush(pOut);
     return IDOK;

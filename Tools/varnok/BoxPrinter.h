@@ -5,7 +5,9 @@
 // functions print their caption and text on standard error and answer OK
 // (IDOK, 1). The destructor puts the previous hooks back. Count() tells how
 // many boxes were shown, so a command can tell the user that the library
-// reported a problem even where it went on.
+// reported a problem even where it went on. Hold() keeps the boxes back
+// until Release(), which prints them or drops them (a command that reports
+// the cause itself).
 #ifndef VARNOK_TOOL_BOXPRINTER_H
 #define VARNOK_TOOL_BOXPRINTER_H
 
@@ -23,6 +25,10 @@ public:
 
     int Count() const { return iCount; }
 
+    void Hold();
+    // Ends a Hold(): the boxes held back are printed (bShow) or dropped.
+    void Release(bool bShow);
+
     // The terminal form of one box: "varnok: message "CAPTION":" and the
     // text's lines, each indented by two blanks.
     static std::string Format(const char* szText, const char* szCaption);
@@ -32,6 +38,8 @@ private:
 
     std::FILE* pOut;
     int iCount = 0;
+    bool bHolding = false;
+    std::string strHeld;
     MessageBoxHook PreviousApplicationHook;
     MessageBoxHook PreviousSystemHook;
 };

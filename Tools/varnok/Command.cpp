@@ -1,12 +1,24 @@
 #include "Command.h"
 
-#include <cstdlib>
+#include <stdexcept>
+
+#include "ProjectSession.h"
 
 TCommand::TCommand(CLI::App& parent, const std::string& strName, const std::string& strDescription,
-                   std::string& strDbPath)
-    : pApp(parent.add_subcommand(strName, strDescription)), strDbPath(strDbPath)
+                   std::string& strDbPath, const TCommandNeeds& needs)
+    : pApp(parent.add_subcommand(strName, strDescription)), strDbPath(strDbPath), Needs(needs)
 {
     AddDbOption(*pApp, strDbPath);
+    if (Needs.Project == TCommandNeeds::TProject::IfGiven)
+        pApp->add_option("--project", lProjectId, "select this project")->type_name("ID");
+    else if (Needs.Project == TCommandNeeds::TProject::Chosen)
+        pApp->add_option("--project", lProjectId, "the project (default: the database's only project)")
+            ->type_name("ID");
+    if (Needs.Device != TCommandNeeds::TDevice::None) {
+        CLI::Option* pDevice = pApp->add_option("--device", lDeviceId, Needs.szDeviceHelp)->type_name("ID");
+        if (Needs.Device == TCommandNeeds::TDevice::Required)
+            pDevice->required();
+    }
 }
 
 TCommand::~TCommand() = default;
@@ -18,13 +30,60 @@ void TCommand::AddDbOption(CLI::App& app, std::string& strDbPath)
         ->type_name("FILE");
 }
 
-void TCommand::AddProjectOption(std::optional<int32_t>& lProjectId)
+TSqliteHost::TOpenMode TCommand::OpenMode() const
 {
-    pApp->add_option("--project", lProjectId, "the project (default: the database's only project)")
-        ->type_name("ID");
+    switch (Needs.Database) {
+    case TCommandNeeds::TDatabase::Write:
+        return TSqliteHost::TOpenMode::ReadWrite;
+    case TCommandNeeds::TDatabase::WriteWithSet:
+        return pApp->got_subcommand("set") ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly;
+    default:
+        return TSqliteHost::TOpenMode::ReadOnly;
+    }
 }
 
-void TCommand::AddDeviceOption(std::optional<int32_t>& lDeviceId, const std::string& strDescription)
+int TCommand::Execute()
 {
-    pApp->add_option("--device", lDeviceId, strDescription)->type_name("ID");
+    if (Needs.Database == TCommandNeeds::TDatabase::Own)
+        return Run();
+    TProjectSession session(strDbPath, OpenMode());
+    pSession = &session;
+    struct TForget {
+        TProjectSession*& pSession;
+        ~TForget() { pSession = nullptr; }
+    } forget{pSession};
+    Choose();
+    return Run();
+}
+
+void TCommand::Choose()
+{
+    if (lDeviceId) {
+        // A device names its project (and must be part of the one given).
+        ChosenDevice = pSession->ChooseDevice(lDeviceId, lProjectId);
+        if (Needs.Project != TCommandNeeds::TProject::None)
+            ChosenProject = pSession->ProjectById(ChosenDevice->lProjectId);
+    } else if (Needs.Project == TCommandNeeds::TProject::Chosen ||
+               (Needs.Project == TCommandNeeds::TProject::IfGiven && lProjectId)) {
+        ChosenProject = pSession->ChooseProject(lProjectId);
+    }
+}
+
+TProjectSession& TCommand::Session() const
+{
+    if (!pSession)
+        throw std::logic_error("the command has no open database");
+    return *pSession;
+}
+
+const TProjectSummary& TCommand::Project() const
+{
+    if (!ChosenProject)
+        throw std::logic_error("the command has no project");
+    return *ChosenProject;
+}
+
+int32_t TCommand::TreeDeviceId() const
+{
+    return ChosenDevice ? ChosenDevice->lDeviceId : TSqliteHost::ProjectDeviceId(Project().lProjectId);
 }

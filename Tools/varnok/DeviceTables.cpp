@@ -16,16 +16,35 @@ std::string NameOr(const std::map<uint16_t, std::string>& names, uint16_t wKey)
     return found == names.end() ? std::string() : found->second;
 }
 
-// Object number -> name of its communication object, from the collection.
-std::map<uint16_t, std::string> ObjectNames(const TEtsDeviceGrpAddrInfo& info)
+// Object number -> name of its communication object, from the objects.
+std::map<uint16_t, std::string> ObjectNames(const std::vector<TObjectRow>& objects)
 {
     std::map<uint16_t, std::string> names;
+    for (const TObjectRow& object : objects)
+        names.emplace(static_cast<uint16_t>(object.uObjectNumber), object.strObjectName);
+    return names;
+}
+
+// The collection's records and links; group numbers through GetGrpNr when
+// the table can be numbered.
+std::vector<TObjectRow> CopyObjects(TEtsDeviceGrpAddrInfo& info, const std::list<uint16_t>& grpAddrList)
+{
+    const bool bNumbered = grpAddrList.size() <= TDeviceTables::nMaxNumberedGroupAddresses;
+    std::vector<TObjectRow> objects;
     for (const TEtsDeviceGrpAddrInfo::tagETS_GRPADDR_INFO* pRecord = info.pGrpAddrInfo; pRecord;
          pRecord = pRecord->pNext) {
         const uint8_t bObjectNumber = pRecord->DalCommObject.ObjectNumber;
-        names.emplace(bObjectNumber, EtsRecordText(pRecord->DalCommObject.Name));
+        TObjectRow object{int32_t{pRecord->DalDeviceObject.DeviceObjectId}, bObjectNumber,
+                          EtsRecordText(pRecord->DalCommObject.Name), {}};
+        for (const TEtsDeviceGrpAddrInfo::tagETS_LINK_INFO* pLink = pRecord->pLinkInfo; pLink; pLink = pLink->pNext) {
+            const uint16_t wGrpAddr = pLink->wGrpAddr;
+            object.Links.push_back({int32_t{pLink->DalSubToObject.SubgroupId}, wGrpAddr,
+                                    uint16_t{pLink->DalSubToObject.LinkFlag},
+                                    bNumbered ? unsigned{info.GetGrpNr(grpAddrList, wGrpAddr)} : 0u});
+        }
+        objects.push_back(std::move(object));
     }
-    return names;
+    return objects;
 }
 
 void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
@@ -43,7 +62,7 @@ void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
 } // namespace
 
 TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t, uint16_t>& grpAddrMap,
-                             const std::map<uint16_t, std::string>& grpAddrNames)
+                             const std::map<uint16_t, std::string>& grpAddrNames, TScope scope)
 {
     TEtsDeviceParam deviceParam(&host, lDeviceId);
     TEtsDeviceGrpAddrInfo info(&deviceParam, &grpAddrMap);
@@ -51,13 +70,15 @@ TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t
     std::list<uint16_t> grpAddrList;
     CheckResult(info.GetDataForGrpAddrTabelle(grpAddrList), "group address table", lDeviceId);
     std::list<uint16_t> associationList;
-    CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
+    if (scope == TScope::BothTables)
+        CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
 
     const std::vector<uint16_t> table(grpAddrList.begin(), grpAddrList.end());
     for (size_t i = 0; i < table.size(); ++i)
         GroupAddresses.push_back({static_cast<unsigned>(i + 1), table[i], NameOr(grpAddrNames, table[i])});
+    Objects = CopyObjects(info, grpAddrList);
 
-    const std::map<uint16_t, std::string> objectNames = ObjectNames(info);
+    const std::map<uint16_t, std::string> objectNames = ObjectNames(Objects);
     for (uint16_t wEntry : associationList) {
         const unsigned uGroup = wEntry >> 8;
         const unsigned uObject = wEntry & 0xFF;

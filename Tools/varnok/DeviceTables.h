@@ -1,17 +1,22 @@
 // TDeviceTables: a device's group address table and association table as
-// the library computes them, with addresses and names filled in.
+// the library computes them, with addresses and names filled in, and the
+// link collection they were computed from.
 //
 // The constructor creates the device's TEtsDeviceParam and a
 // TEtsDeviceGrpAddrInfo on it with the map sub group id -> value (made once
 // per tree with TGroupTreeSnapshot::GrpAddrMap and shared by all devices), asks
-// for the group address table first and the association table second, and
-// copies both with the names: a group address's name from the tree, an
-// object's name from the communication object the link collection holds for
-// that object number.
+// for the group address table first and (TScope::BothTables) the association
+// table second, and copies both with the names: a group address's name from
+// the tree, an object's name from the communication object the link
+// collection holds for that object number. Objects lists every device object
+// of the collection with its links; each link carries the group number the
+// library's GetGrpNr gives its value in the group address table.
 //
-// Failures: a result code other than 0 from either table ends in a
-// TToolError; the library has shown its box before (also for a device with
-// more than 255 group addresses, which an 8-bit group number cannot count).
+// Failures: a result code other than 0 from a table ends in a TToolError;
+// the library has shown its box before (also for a device with more than 255
+// group addresses, which an 8-bit group number cannot count). With
+// TScope::GroupAddressTable the association table is not asked for, so such
+// a device is no failure: its links then carry no group number.
 #ifndef VARNOK_TOOL_DEVICETABLES_H
 #define VARNOK_TOOL_DEVICETABLES_H
 
@@ -37,15 +42,35 @@ struct TAssociationRow {
     std::string strObjectName;
 };
 
+struct TLinkRow {
+    int32_t lSubGroupId;   // the linked sub group's id, as the link record holds it
+    uint16_t wGrpAddr;     // the value the map gave it (0 when the id is not in the map)
+    uint16_t wLinkFlag;
+    unsigned uGroupNumber; // its group number; 0 when the table cannot be numbered (over 255 entries)
+};
+
+struct TObjectRow {
+    int32_t lDeviceObjectId;
+    unsigned uObjectNumber; // the communication object's number, as the association table counts it
+    std::string strObjectName;
+    std::vector<TLinkRow> Links; // in host order
+};
+
 class TDeviceTables {
 public:
+    enum class TScope { BothTables, GroupAddressTable };
+
+    // The longest group address table an 8-bit group number can count.
+    static constexpr size_t nMaxNumberedGroupAddresses = 255;
+
     // grpAddrMap: sub group id -> value; grpAddrNames: value -> name. Both
     // stay the caller's; the library only reads the map.
     TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t, uint16_t>& grpAddrMap,
-                  const std::map<uint16_t, std::string>& grpAddrNames);
+                  const std::map<uint16_t, std::string>& grpAddrNames, TScope scope = TScope::BothTables);
 
     std::vector<TGroupAddressRow> GroupAddresses;
-    std::vector<TAssociationRow> Associations;
+    std::vector<TAssociationRow> Associations; // empty with TScope::GroupAddressTable
+    std::vector<TObjectRow> Objects;
 };
 
 #endif

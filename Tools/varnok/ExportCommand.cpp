@@ -9,17 +9,16 @@
 #include "ToolError.h"
 
 TExportCommand::TExportCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "export", "Write a project as JSON (the import format)", strDbPath)
+    : TCommand(parent, "export", "Write a project as JSON (the import format)", strDbPath,
+               {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen})
 {
-    AddProjectOption(lProjectId);
     App().add_option("-o,--output", strOutputPath, "write into FILE instead of standard output")->type_name("FILE");
 }
 
 int TExportCommand::Run()
 {
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
-    const TProjectSummary project = session.ChooseProject(lProjectId);
-    std::string strJson = ExportProjectJson(session.Host(), project.lProjectId);
+    const TProjectSummary& project = Project();
+    std::string strJson = ExportProjectJson(Session().Host(), project.lProjectId);
     if (strJson.empty() || strJson.back() != '\n')
         strJson += "\n";
     if (strOutputPath.empty()) {
@@ -29,7 +28,7 @@ int TExportCommand::Run()
     std::error_code error;
     if (std::filesystem::equivalent(strOutputPath, DbPath(), error))
         throw TToolError("refusing to write the export over the database '" + DbPath() + "'",
-                         TToolError::UsageError);
+                         TToolError::iUsageError);
     TFileText::WriteWhole(strOutputPath, strJson);
     std::cout << "Exported project " << project.lProjectId << " '" << project.strName << "' to '"
               << strOutputPath << "'.\n";

@@ -11,10 +11,11 @@
 class TExportCommand : public TCommand {
 public:
     TExportCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
-    std::optional<int32_t> lProjectId;
     std::string strOutputPath;
 };
 

@@ -72,9 +72,9 @@ void TGroupTreeSnapshot::ForEachSubGroup(const std::function<void(const TSubGrou
 
 size_t TGroupTreeSnapshot::SubGroupCount() const
 {
-    size_t dwCount = 0;
-    ForEachSubGroup([&](const TSubGroupEntry&) { ++dwCount; });
-    return dwCount;
+    size_t nCount = 0;
+    ForEachSubGroup([&](const TSubGroupEntry&) { ++nCount; });
+    return nCount;
 }
 
 std::map<int32_t, uint16_t> TGroupTreeSnapshot::GrpAddrMap() const

@@ -10,7 +10,8 @@
 #include "ToolError.h"
 
 TImportCommand::TImportCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "import", "Import a JSON project, or a CSV list of group addresses", strDbPath)
+    : TCommand(parent, "import", "Import a JSON project, or a CSV list of group addresses", strDbPath,
+               {TCommandNeeds::TDatabase::Own})
 {
     CLI::Option* pJson =
         App().add_option("FILE.json", strJsonPath, "the JSON project description to import")->type_name("FILE");
@@ -26,7 +27,7 @@ TImportCommand::TImportCommand(CLI::App& parent, std::string& strDbPath)
 int TImportCommand::Run()
 {
     if (strJsonPath.empty() && strCsvPath.empty())
-        throw TToolError("import needs a FILE.json or --csv FILE", TToolError::UsageError);
+        throw TToolError("import needs a FILE.json or --csv FILE", TToolError::iUsageError);
     const std::string strText = TFileText::Read(strCsvPath.empty() ? strJsonPath : strCsvPath);
     if (!strCsvPath.empty()) {
         ImportCsv(strText);
@@ -58,7 +59,7 @@ void TImportCommand::ImportCsv(const std::string& strText)
 {
     TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadWrite);
     const TProjectSummary project = session.ChooseProject(lProjectId);
-    const size_t dwCount = ImportGroupAddressCsv(session.Host(), project.lProjectId, strText);
-    std::cout << "Imported " << dwCount << " group addresses from '" << strCsvPath << "' into project "
+    const size_t nCount = ImportGroupAddressCsv(session.Host(), project.lProjectId, strText);
+    std::cout << "Imported " << nCount << " group addresses from '" << strCsvPath << "' into project "
               << project.lProjectId << " '" << project.strName << "'.\n";
 }

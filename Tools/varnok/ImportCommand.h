@@ -14,6 +14,8 @@
 class TImportCommand : public TCommand {
 public:
     TImportCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:

@@ -15,10 +15,11 @@
 class TLogCommand : public TCommand {
 public:
     TLogCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
-    std::optional<int32_t> lProjectId;
     std::vector<std::string> Words;
     bool bNew = false;
     bool bNoTime = false;

@@ -18,7 +18,7 @@
 namespace {
 
 // The longest text a parameter record keeps.
-constexpr size_t MaxValueText = 1000;
+constexpr size_t nMaxValueText = 1000;
 
 struct TObjectLine {
     unsigned uNumber;
@@ -93,10 +93,10 @@ void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vecto
 } // namespace
 
 TParamsCommand::TParamsCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "params", "List, read and write a device's parameters", strDbPath)
+    : TCommand(parent, "params", "List, read and write a device's parameters", strDbPath,
+               {TCommandNeeds::TDatabase::WriteWithSet, TCommandNeeds::TProject::None,
+                TCommandNeeds::TDevice::Required, "the device"})
 {
-    AddDeviceOption(lDeviceId, "the device");
-    App().get_option("--device")->required();
     App().add_flag("--json", bJson, "print JSON instead of a table");
     App().require_subcommand(0, 1);
 
@@ -119,7 +119,7 @@ tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& par
         const std::optional<long long> llNumber =
             TNumberText::Parse(strKey, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
         if (!llNumber)
-            throw TToolError("parameter number " + strKey + " is out of range", TToolError::UsageError);
+            throw TToolError("parameter number " + strKey + " is out of range", TToolError::iUsageError);
         pEntry = param.Find(static_cast<int16_t>(*llNumber));
     } else {
         pEntry = param.Find(strKey);
@@ -134,17 +134,17 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
 {
     uint8_t bResult = 0;
     if (bText) {
-        if (strValue.size() > MaxValueText)
+        if (strValue.size() > nMaxValueText)
             throw TToolError("the text has " + TUtf8Text::SizeText(strValue) + "; a parameter keeps at most " +
-                                 std::to_string(MaxValueText) + " bytes",
-                             TToolError::UsageError);
+                                 std::to_string(nMaxValueText) + " bytes",
+                             TToolError::iUsageError);
         bResult = param.Set(pEntry, strValue);
     } else {
         const std::optional<long long> llValue =
             TNumberText::Parse(strValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         if (!llValue)
             throw TToolError("'" + strValue + "' is not a 32-bit number (use --text to write a text)",
-                             TToolError::UsageError);
+                             TToolError::iUsageError);
         bResult = param.Set(pEntry, static_cast<int32_t>(*llValue));
     }
     if (bResult != 0)
@@ -154,9 +154,9 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
 int TParamsCommand::Run()
 {
     const bool bWrite = pSet->parsed();
-    TProjectSession session(DbPath(), bWrite ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly);
-    const TDeviceSummary device = session.ChooseDevice(lDeviceId, std::nullopt);
-    TEtsDeviceParam param(&session.Host(), device.lDeviceId);
+    const TProjectSession& session = Session();
+    const TDeviceSummary& device = *Device();
+    TEtsDeviceParam param(&Session().Host(), device.lDeviceId);
     if (param.ReadDeviceParameterInfo(0) != 0)
         throw TToolError("the parameters of device " + std::to_string(device.lDeviceId) + " could not be read");
 

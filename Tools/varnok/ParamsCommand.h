@@ -25,6 +25,8 @@ struct tagETS_DEVICE_PARAMETER_INFO;
 class TParamsCommand : public TCommand {
 public:
     TParamsCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
@@ -34,7 +36,6 @@ private:
 
     CLI::App* pGet = nullptr;
     CLI::App* pSet = nullptr;
-    std::optional<int32_t> lDeviceId;
     bool bJson = false;
     std::string strKey;
     bool bKeyIsName = false;

@@ -17,7 +17,7 @@ long long ParseNumber(const std::string& strText, long long llMin, long long llM
 {
     const std::optional<long long> llValue = TNumberText::Parse(strText, llMin, llMax);
     if (!llValue)
-        throw TToolError("'" + strText + "' is not a valid " + strType + " value", TToolError::UsageError);
+        throw TToolError("'" + strText + "' is not a valid " + strType + " value", TToolError::iUsageError);
     return *llValue;
 }
 
@@ -27,7 +27,7 @@ bool ParseBool(const std::string& strText)
         return true;
     if (strText == "0" || strText == "false")
         return false;
-    throw TToolError("'" + strText + "' is not a valid bool value (1, 0, true or false)", TToolError::UsageError);
+    throw TToolError("'" + strText + "' is not a valid bool value (1, 0, true or false)", TToolError::iUsageError);
 }
 
 int ParseInt(const std::string& strText)
@@ -44,9 +44,9 @@ unsigned long ParseUnsigned(const std::string& strText)
 } // namespace
 
 TProfileCommand::TProfileCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "profile", "Read and write settings of the profile store", strDbPath)
+    : TCommand(parent, "profile", "Read and write settings of the profile store", strDbPath,
+               {TCommandNeeds::TDatabase::WriteWithSet, TCommandNeeds::TProject::IfGiven})
 {
-    AddProjectOption(lProjectId);
     App().require_subcommand(1);
     pGet = App().add_subcommand("get", "Print a setting");
     pSet = App().add_subcommand("set", "Store a setting");
@@ -103,12 +103,9 @@ bool TProfileCommand::WriteValue(TEtsProfile& profile) const
 
 int TProfileCommand::Run()
 {
-    const bool bWrite = pSet->parsed();
-    TProjectSession session(DbPath(), bWrite ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly);
-    if (lProjectId)
-        session.ChooseProject(lProjectId);
+    TProjectSession& session = Session();
     TEtsProfile profile(&session.Host());
-    if (bWrite) {
+    if (pSet->parsed()) {
         if (!WriteValue(profile))
             throw TToolError("the setting [" + strSection + "] " + strKey + " could not be stored" +
                              session.HostReason());

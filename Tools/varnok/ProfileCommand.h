@@ -18,6 +18,8 @@ class TEtsProfile;
 class TProfileCommand : public TCommand {
 public:
     TProfileCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
@@ -26,7 +28,6 @@ private:
 
     CLI::App* pGet = nullptr;
     CLI::App* pSet = nullptr;
-    std::optional<int32_t> lProjectId;
     std::string strSection;
     std::string strKey;
     std::string strValue;

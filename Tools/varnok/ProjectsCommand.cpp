@@ -6,13 +6,14 @@
 #include "TextTable.h"
 
 TProjectsCommand::TProjectsCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "projects", "List the projects of the database and their devices", strDbPath)
+    : TCommand(parent, "projects", "List the projects of the database and their devices", strDbPath,
+               {TCommandNeeds::TDatabase::Read})
 {
 }
 
 int TProjectsCommand::Run()
 {
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
+    TProjectSession& session = Session();
     for (const TProjectSummary& project : session.Host().Projects()) {
         std::cout << "Project " << project.lProjectId << "  " << project.strName << "\n";
         TTextTable table({{"device", true}, {"name", false}});

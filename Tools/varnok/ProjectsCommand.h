@@ -9,6 +9,8 @@
 class TProjectsCommand : public TCommand {
 public:
     TProjectsCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 };
 

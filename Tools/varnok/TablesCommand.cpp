@@ -2,50 +2,44 @@
 
 #include <iostream>
 
-#include "DeviceTables.h"
-#include "GroupTreeSnapshot.h"
 #include "ProjectSession.h"
+#include "ProjectTables.h"
 #include "TablesWriter.h"
 #include "ToolError.h"
 
 TTablesCommand::TTablesCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "tables", "Print the group address table and association table of devices", strDbPath)
+    : TCommand(parent, "tables", "Print the group address table and association table of devices", strDbPath,
+               {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen, TCommandNeeds::TDevice::Optional,
+                "only this device (default: every device of the project)"})
 {
-    AddProjectOption(lProjectId);
-    AddDeviceOption(lDeviceId, "only this device (default: every device of the project)");
     App().add_flag("--json", bJson, "print JSON instead of text tables");
 }
 
 int TTablesCommand::Run()
 {
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
-    const TDeviceSummary first = session.ChooseDevice(lDeviceId, lProjectId);
     const std::vector<TDeviceSummary> devices =
-        lDeviceId ? std::vector<TDeviceSummary>{first} : session.DevicesOf(first.lProjectId);
-    const TGroupTreeSnapshot tree =
-        TGroupTreeSnapshot::Load(session.Host(), first.lDeviceId, TGroupTreeSnapshot::TLoad::Full);
+        Device() ? std::vector<TDeviceSummary>{*Device()} : Session().DevicesOf(Project().lProjectId);
+    const TProjectTables project(Session().Host(), TreeDeviceId(), devices, TDeviceTables::TScope::BothTables);
 
-    std::map<int32_t, uint16_t> grpAddrMap = tree.GrpAddrMap();
-    const std::map<uint16_t, std::string> grpAddrNames = tree.NamesByValue();
     TTablesWriter writer;
-    size_t dwFailed = 0;
-    for (const TDeviceSummary& device : devices) {
-        try {
-            writer.Add(device, TDeviceTables(session.Host(), device.lDeviceId, grpAddrMap, grpAddrNames));
-        } catch (const TToolError& error) {
-            if (lDeviceId)
-                throw;
-            // One broken device does not hide the tables of the others.
-            std::cerr << "varnok: error: " << error.what() << "\n";
-            ++dwFailed;
+    for (const TProjectTables::TDeviceEntry& entry : project.Devices) {
+        if (entry.Tables) {
+            writer.Add(entry.Device, *entry.Tables);
+            continue;
         }
+        if (Device())
+            throw TToolError(entry.strFailure);
+        // One broken device does not hide the tables of the others.
+        TToolError::PrintError(entry.strFailure);
     }
     if (bJson)
         writer.WriteJson(std::cout);
+    else if (devices.empty())
+        std::cout << "Project " << Project().lProjectId << " '" << Project().strName << "' has no devices.\n";
     else
         writer.WriteText(std::cout);
-    if (dwFailed > 0)
-        throw TToolError("the tables of " + std::to_string(dwFailed) + " of " + std::to_string(devices.size()) +
-                         " devices could not be computed");
+    if (project.FailedCount() > 0)
+        throw TToolError("the tables of " + std::to_string(project.FailedCount()) + " of " +
+                         std::to_string(devices.size()) + " devices could not be computed");
     return 0;
 }

@@ -14,11 +14,11 @@
 class TTablesCommand : public TCommand {
 public:
     TTablesCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
-    std::optional<int32_t> lProjectId;
-    std::optional<int32_t> lDeviceId;
     bool bJson = false;
 };
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::string Entries(size_t dwCount)
+std::string Entries(size_t nCount)
 {
-    return std::to_string(dwCount) + (dwCount == 1 ? " entry" : " entries");
+    return std::to_string(nCount) + (nCount == 1 ? " entry" : " entries");
 }
 
 std::string AddressOf(const TAssociationRow& row)

@@ -24,7 +24,7 @@ UINT RegisterMeterMessage(const char* szName)
     return uId;
 }
 
-constexpr unsigned BarWidth = 40;
+constexpr unsigned uBarWidth = 40;
 
 } // namespace
 
@@ -100,8 +100,8 @@ void TTerminalMeter::SetText(int iLine, const std::string& strText)
 
 void TTerminalMeter::DrawBar()
 {
-    const unsigned uFilled = uPercent * BarWidth / 100;
-    const std::string strBar = "[" + std::string(uFilled, '#') + std::string(BarWidth - uFilled, '.') + "] " +
+    const unsigned uFilled = uPercent * uBarWidth / 100;
+    const std::string strBar = "[" + std::string(uFilled, '#') + std::string(uBarWidth - uFilled, '.') + "] " +
                                std::to_string(uPercent) + "%";
     if (bTerminal)
         std::fprintf(pOut, "\r\033[K%s", strBar.c_str());

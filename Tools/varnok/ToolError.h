@@ -1,10 +1,10 @@
 // TToolError: a failure of a varnok command, with the exit code it ends with.
 //
 // Commands throw it for what the user can fix (a bad argument, a missing
-// database, an unknown device); main() prints the text on standard error,
-// prefixed with "varnok: error: ", and exits with the code. Commands throw it
-// before they change anything, or when the database refused the change, so
-// the database is as it was.
+// database, an unknown device); main() prints the text on standard error
+// with PrintError and exits with the code. Commands throw it before they
+// change anything, or when the database refused the change, so the database
+// is as it was.
 #ifndef VARNOK_TOOL_TOOLERROR_H
 #define VARNOK_TOOL_TOOLERROR_H
 
@@ -13,11 +13,17 @@
 
 class TToolError : public std::runtime_error {
 public:
-    static constexpr int Failure = 1;    // the command could not do its work
-    static constexpr int UsageError = 2; // the command line is wrong
+    static constexpr int iFailure = 1;    // the command could not do its work
+    static constexpr int iUsageError = 2; // the command line is wrong
 
-    explicit TToolError(const std::string& strText, int iExitCode = Failure);
+    explicit TToolError(const std::string& strText, int iExitCode = iFailure);
     int ExitCode() const { return iExitCode; }
+
+    // "varnok: error: TEXT" (or "varnok: warning: TEXT") on standard error,
+    // after what standard output holds so far: the one place the tool's
+    // messages take their form.
+    static void PrintError(const std::string& strText);
+    static void PrintWarning(const std::string& strText);
 
 private:
     int iExitCode;

@@ -7,10 +7,10 @@
 #include "TreeWriter.h"
 
 TTreeCommand::TTreeCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "tree", "Print the project's group address tree", strDbPath)
+    : TCommand(parent, "tree", "Print the project's group address tree", strDbPath,
+               {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen, TCommandNeeds::TDevice::Optional,
+                "read the tree through this device (default: the project itself)"})
 {
-    AddProjectOption(lProjectId);
-    AddDeviceOption(lDeviceId, "read the tree through this device (default: the project's first device)");
     App().add_flag("--lazy", bLazy, "load level by level (main groups, then middle and sub groups)");
     App().add_flag("--two-level", bTwoLevel, "show addresses as main/sub (1/517) instead of main/middle/sub");
     App().add_flag("--json", bJson, "print JSON instead of the drawn tree");
@@ -18,12 +18,9 @@ TTreeCommand::TTreeCommand(CLI::App& parent, std::string& strDbPath)
 
 int TTreeCommand::Run()
 {
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
-    const TDeviceSummary device = session.ChooseDevice(lDeviceId, lProjectId);
-    const TProjectSummary project = session.ProjectById(device.lProjectId);
     const TGroupTreeSnapshot tree = TGroupTreeSnapshot::Load(
-        session.Host(), device.lDeviceId, bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
-    const TTreeWriter writer(tree, project, !bTwoLevel);
+        Session().Host(), TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
+    const TTreeWriter writer(tree, Project(), !bTwoLevel);
     if (bJson)
         writer.WriteJson(std::cout);
     else

@@ -12,11 +12,11 @@
 class TTreeCommand : public TCommand {
 public:
     TTreeCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:
-    std::optional<int32_t> lProjectId;
-    std::optional<int32_t> lDeviceId;
     bool bLazy = false;
     bool bTwoLevel = false;
     bool bJson = false;

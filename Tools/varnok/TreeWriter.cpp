@@ -7,17 +7,17 @@
 
 namespace {
 
-const char* const Branch = "\u251c\u2500\u2500 "; // ├──
-const char* const LastBranch = "\u2514\u2500\u2500 "; // └──
-const char* const Stem = "\u2502   "; // │
-const char* const NoStem = "    ";
+const char* const szBranch = "\u251c\u2500\u2500 "; // ├──
+const char* const szLastBranch = "\u2514\u2500\u2500 "; // └──
+const char* const szStem = "\u2502   "; // │
+const char* const szNoStem = "    ";
 
 // Writes one node line under the given indent and returns the indent for
 // its children.
 std::string WriteNode(std::ostream& out, const std::string& strIndent, bool bLast, const std::string& strText)
 {
-    out << strIndent << (bLast ? LastBranch : Branch) << strText << "\n";
-    return strIndent + (bLast ? NoStem : Stem);
+    out << strIndent << (bLast ? szLastBranch : szBranch) << strText << "\n";
+    return strIndent + (bLast ? szNoStem : szStem);
 }
 
 std::string Labelled(const std::string& strKey, const std::string& strName)

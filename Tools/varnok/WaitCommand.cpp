@@ -18,11 +18,12 @@ std::string Seconds(uint32_t dwSeconds)
 } // namespace
 
 TWaitCommand::TWaitCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "wait", "Wait a number of seconds with a progress meter (Ctrl-C aborts)", strDbPath)
+    : TCommand(parent, "wait", "Wait a number of seconds with a progress meter (Ctrl-C aborts)", strDbPath,
+               {TCommandNeeds::TDatabase::Read})
 {
-    App().add_option("SECONDS", dwSeconds, "how long to wait, 0 to " + std::to_string(MaxSeconds))
+    App().add_option("SECONDS", dwSeconds, "how long to wait, 0 to " + std::to_string(dwMaxSeconds))
         ->required()
-        ->check(CLI::Range(0u, MaxSeconds));
+        ->check(CLI::Range(0u, dwMaxSeconds));
     App().add_option("--text", strText, "the meter's first line (default: \"Waiting N seconds\")");
     App().add_option("--text1", strText1, "the meter's second line");
     App().add_option("--text2", strText2, "the meter's third line");
@@ -30,7 +31,7 @@ TWaitCommand::TWaitCommand(CLI::App& parent, std::string& strDbPath)
 
 int TWaitCommand::Run()
 {
-    TProjectSession session(DbPath(), TSqliteHost::TOpenMode::ReadOnly);
+    TProjectSession& session = Session();
     if (strText.empty())
         strText = "Waiting " + Seconds(dwSeconds);
 

@@ -12,9 +12,11 @@
 
 class TWaitCommand : public TCommand {
 public:
-    static constexpr uint32_t MaxSeconds = 86400;
+    static constexpr uint32_t dwMaxSeconds = 86400;
 
     TWaitCommand(CLI::App& parent, std::string& strDbPath);
+
+protected:
     int Run() override;
 
 private:

@@ -13,6 +13,7 @@
 
 #include "AddCommand.h"
 #include "BoxPrinter.h"
+#include "CheckCommand.h"
 #include "ExportCommand.h"
 #include "HostError.h"
 #include "ImportCommand.h"
@@ -23,6 +24,7 @@
 #include "TablesCommand.h"
 #include "ToolError.h"
 #include "TreeCommand.h"
+#include "UsesCommand.h"
 #include "Vcl.h"
 #include "WaitCommand.h"
 
@@ -30,8 +32,7 @@ namespace {
 
 int Fail(const std::string& strText, int iExitCode)
 {
-    std::cout.flush();
-    std::cerr << "varnok: error: " << strText << "\n";
+    TToolError::PrintError(strText);
     return iExitCode;
 }
 
@@ -39,12 +40,11 @@ int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>&
 {
     if (!app.remaining().empty())
         return Fail("unknown command or argument '" + app.remaining().front() + "' (see varnok --help)",
-                    TToolError::UsageError);
-    TBoxPrinter boxes;
+                    TToolError::iUsageError);
     for (const auto& pCommand : commands)
         if (pCommand->Chosen())
-            return pCommand->Run();
-    return Fail("no command given (see varnok --help)", TToolError::UsageError);
+            return pCommand->Execute();
+    return Fail("no command given (see varnok --help)", TToolError::iUsageError);
 }
 
 } // namespace
@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
     std::string strDbPath = "project.db";
     TCommand::AddDbOption(app, strDbPath);
+    TBoxPrinter boxes; // the library's boxes on standard error while a command runs
 
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TImportCommand>(app, strDbPath));
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<TProjectsCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TTreeCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TTablesCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TUsesCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TCheckCommand>(app, strDbPath, boxes));
     commands.push_back(std::make_unique<TParamsCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TAddCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TProfileCommand>(app, strDbPath));
@@ -79,7 +82,7 @@ int main(int argc, char** argv)
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
         app.exit(error, std::cout, std::cerr);
-        return TToolError::UsageError;
+        return TToolError::iUsageError;
     }
 
     try {
@@ -87,10 +90,10 @@ int main(int argc, char** argv)
     } catch (const TToolError& error) {
         return Fail(error.what(), error.ExitCode());
     } catch (const THostError& error) {
-        return Fail(error.what(), TToolError::Failure);
+        return Fail(error.what(), TToolError::iFailure);
     } catch (const Exception& error) {
-        return Fail(error.Message, TToolError::Failure);
+        return Fail(error.Message, TToolError::iFailure);
     } catch (const std::exception& error) {
-        return Fail(error.what(), TToolError::Failure);
+        return Fail(error.what(), TToolError::iFailure);
     }
 }

@@ -113,16 +113,22 @@ TEST_F(TToolBadInputTest, BadProjectFilesLeaveTheDatabaseAsItWas)
     EXPECT_TRUE(FailedWith(RunOnSample({"import", "nowhere.json"}), 1, "cannot read 'nowhere.json'"));
 }
 
-TEST_F(TToolBadInputTest, ProjectMustBeChosenAndHaveADevice)
+TEST_F(TToolBadInputTest, ProjectMustBeChosenAndHoldTheDeviceGiven)
 {
     WriteFile("annex.json", R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Annex"},
                                 "groupAddresses": [{"address": "1/0/1", "name": "Annex light", "id": 900001}]})");
     ASSERT_TRUE(Succeeded(RunOnSample({"import", "annex.json"})));
     const std::string strBefore = ReadFile("sample.db");
-    EXPECT_TRUE(FailedWith(RunOnSample({"tree"}), 1, "holds 2 projects: choose one with --project ID"));
-    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--project", "2"}), 1, "project 2 'Annex' has no devices"));
-    EXPECT_TRUE(FailedWith(RunOnSample({"add", "--project", "2", "1/0/2", "x"}), 1, "has no devices"));
+    for (const char* szCommand : {"tree", "tables", "uses", "check", "export", "add"}) {
+        std::vector<std::string> args{szCommand};
+        if (args[0] == "uses")
+            args.push_back("1/0/1");
+        if (args[0] == "add")
+            args.insert(args.end(), {"1/0/2", "x"});
+        EXPECT_TRUE(FailedWith(RunOnSample(args), 1, "holds 2 projects: choose one with --project ID")) << szCommand;
+    }
     EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--project", "2", "--device", "5"}), 1, "no device 5 in project 2"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--device", "-2"}), 1, "no device -2"));
     EXPECT_TRUE(Succeeded(RunOnSample({"tree", "--project", "1"})));
     EXPECT_EQ(ReadFile("sample.db"), strBefore);
 }
@@ -196,8 +202,8 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
 
 TEST_F(TToolBadInputTest, EveryCommandHasHelp)
 {
-    for (const char* szCommand : {"import", "export", "projects", "tree", "tables", "params", "add", "profile", "log",
-                                  "wait"}) {
+    for (const char* szCommand : {"import", "export", "projects", "tree", "tables", "uses", "check", "params", "add",
+                                  "profile", "log", "wait"}) {
         const TToolResult result = Run({szCommand, "--help"});
         EXPECT_EQ(result.iExitCode, 0) << szCommand;
         EXPECT_NE(result.strOut.find("--db FILE"), std::string::npos) << szCommand;

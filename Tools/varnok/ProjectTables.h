@@ -1,0 +1,45 @@
+// TProjectTables: a project's group address tree and the tables of its
+// devices, read in one pass, for the commands that look at all devices at
+// once (tables, uses, check).
+//
+// The tree is loaded fully through the library from the given tree device
+// (a real device or the project's project device); its map sub group id ->
+// value and its names serve every device's TDeviceTables, made in the order
+// of the devices given. A device whose tables cannot be computed does not
+// stop the others: its entry holds the TToolError's text instead. With a
+// box printer given, the boxes a device's reads show are held back and
+// dropped when its tables were computed (the caller reports their causes,
+// such as links to ids the tree lacks), printed when they were not.
+#ifndef VARNOK_TOOL_PROJECTTABLES_H
+#define VARNOK_TOOL_PROJECTTABLES_H
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DeviceTables.h"
+#include "GroupTreeSnapshot.h"
+#include "SqliteHost.h"
+
+class TBoxPrinter;
+
+class TProjectTables {
+public:
+    struct TDeviceEntry {
+        TDeviceSummary Device;
+        std::optional<TDeviceTables> Tables; // empty when they could not be computed
+        std::string strFailure;              // then why
+    };
+
+    TProjectTables(TEts2Cdi& host, int32_t lTreeDeviceId, const std::vector<TDeviceSummary>& devices,
+                   TDeviceTables::TScope scope, TBoxPrinter* pQuietBoxes = nullptr);
+
+    TGroupTreeSnapshot Tree;
+    std::map<int32_t, uint16_t> GrpAddrMap; // sub group id -> value, as the devices' tables used it
+    std::vector<TDeviceEntry> Devices;
+
+    size_t FailedCount() const;
+};
+
+#endif

@@ -1,0 +1,271 @@
+// Covers: varnok uses and check, and the reading commands on a project that
+// has group addresses but no devices yet.
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolProjectCheckTest = TToolFixture;
+
+// Project 2 "Annex": one actuator whose one object links the one address.
+// Nothing to report.
+const char* const szCleanAnnex = R"({"format": "varnok-project", "version": 1,
+  "project": {"id": 2, "name": "Annex"},
+  "groupAddresses": [{"address": "1/0/1", "name": "Light", "id": 101}],
+  "parameters": [{"id": 1, "number": 1, "name": "Function", "commObjectKey": 1}],
+  "commObjects": [{"id": 10, "key": 1, "parameterValue": 1, "number": 0, "name": "Switch"}],
+  "devices": [{"id": 7, "name": "Actuator", "parameters": [{"id": 71, "parameter": 1, "value": 1}],
+               "objects": [{"id": 701, "commObject": 10, "number": 0, "links": [{"subgroup": 101, "flag": 1}]}]}]})";
+
+// Addresses only, as a project starts before its devices are chosen.
+const char* const szAddressPlan = R"({"format": "varnok-project", "version": 1,
+  "project": {"id": 2, "name": "Plan"},
+  "groupAddresses": [{"address": "1/0/1", "name": "Hall light", "id": 101},
+                     {"address": "1/1/4", "name": "Stair light", "id": 114}]})";
+
+void RunSql(const std::string& strDbPath, const std::string& strSql)
+{
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open(strDbPath.c_str(), &pDb), SQLITE_OK);
+    char* szError = nullptr;
+    const int iResult = sqlite3_exec(pDb, strSql.c_str(), nullptr, nullptr, &szError);
+    const std::string strError = szError ? szError : "";
+    sqlite3_free(szError);
+    sqlite3_close(pDb);
+    ASSERT_EQ(iResult, SQLITE_OK) << strError;
+}
+
+// Lines of a text, without the last (summary) line.
+std::vector<std::string> FindingLines(const std::string& strOut)
+{
+    std::vector<std::string> lines;
+    size_t nStart = 0;
+    for (size_t nEnd; (nEnd = strOut.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
+        lines.push_back(strOut.substr(nStart, nEnd - nStart));
+    if (!lines.empty())
+        lines.pop_back();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(TToolProjectCheckTest, ProjectWithoutDevicesIsReadThroughItsProjectDevice)
+{
+    WriteFile("plan.json", szAddressPlan);
+    ASSERT_TRUE(Succeeded(Run({"--db", "plan.db", "import", "plan.json"})));
+
+    const TToolResult full = Run({"--db", "plan.db", "tree"});
+    ASSERT_TRUE(Succeeded(full));
+    EXPECT_EQ(full.strOut, "Plan (project 2, 2 group addresses)\n"
+                           "\u2514\u2500\u2500 1\n"
+                           "    \u251c\u2500\u2500 1/0\n"
+                           "    \u2502   \u2514\u2500\u2500 1/0/1 Hall light\n"
+                           "    \u2514\u2500\u2500 1/1\n"
+                           "        \u2514\u2500\u2500 1/1/4 Stair light\n");
+    const TToolResult lazy = Run({"--db", "plan.db", "tree", "--lazy"});
+    ASSERT_TRUE(Succeeded(lazy));
+    EXPECT_EQ(lazy.strOut, full.strOut);
+
+    const TToolResult tables = Run({"--db", "plan.db", "tables"});
+    ASSERT_TRUE(Succeeded(tables));
+    EXPECT_EQ(tables.strOut, "Project 2 'Plan' has no devices.\n");
+    const TToolResult tablesJson = Run({"--db", "plan.db", "tables", "--json"});
+    ASSERT_TRUE(Succeeded(tablesJson));
+    EXPECT_EQ(nlohmann::json::parse(tablesJson.strOut), nlohmann::json::parse(R"({"devices": []})"));
+
+    const TToolResult uses = Run({"--db", "plan.db", "uses", "1/1/4"});
+    ASSERT_TRUE(Succeeded(uses));
+    EXPECT_EQ(uses.strOut, "Group address 1/1/4 'Stair light' (id 114): 0 uses\n");
+
+    const TToolResult added = Run({"--db", "plan.db", "add", "1/0/2", "Hall spot"});
+    ASSERT_TRUE(Succeeded(added));
+    EXPECT_NE(added.strOut.find("Created group address 1/0/2 'Hall spot'"), std::string::npos) << added.strOut;
+    EXPECT_NE(Run({"--db", "plan.db", "tree"}).strOut.find("1/0/2 Hall spot\n"), std::string::npos);
+}
+
+TEST_F(TToolProjectCheckTest, UsesAgreesWithTheTablesOfEveryDevice)
+{
+    // (device, group, object) per address, from the association tables.
+    std::map<std::string, std::multiset<std::tuple<int, int, int>>> fromTables;
+    const nlohmann::json tables = RunJson({"tables", "--json"});
+    for (const nlohmann::json& device : tables["devices"])
+        for (const nlohmann::json& row : device["associations"])
+            fromTables[row["address"]].insert(
+                {device["id"].get<int>(), row["group"].get<int>(), row["object"].get<int>()});
+    // The link flags as stored, by (device object, sub group).
+    std::map<std::pair<int, int>, int> flags;
+    const nlohmann::json exported = RunJson({"export"});
+    for (const nlohmann::json& device : exported["devices"])
+        for (const nlohmann::json& object : device["objects"])
+            for (const nlohmann::json& link : object["links"])
+                flags[{object["id"].get<int>(), link["subgroup"].get<int>()}] = link["flag"].get<int>();
+
+    // Every address the hand-worked devices 5, 6 and 12 link, and one no
+    // object links.
+    std::set<std::string> addresses{"4/0/6"};
+    for (const nlohmann::json& device : tables["devices"])
+        if (device["id"] == 5 || device["id"] == 6 || device["id"] == 12)
+            for (const nlohmann::json& row : device["groupAddresses"])
+                addresses.insert(row["address"].get<std::string>());
+    for (const std::string& strAddress : addresses) {
+        SCOPED_TRACE(strAddress);
+        const nlohmann::json uses = RunJson({"uses", strAddress, "--json"});
+        EXPECT_EQ(uses["address"], strAddress);
+        std::multiset<std::tuple<int, int, int>> fromUses;
+        for (const nlohmann::json& use : uses["uses"]) {
+            fromUses.insert({use["device"].get<int>(), use["group"].get<int>(), use["object"].get<int>()});
+            EXPECT_EQ(use["flag"], (flags[{use["deviceObject"].get<int>(), uses["id"].get<int>()}]));
+        }
+        EXPECT_EQ(fromUses, fromTables[strAddress]);
+    }
+    EXPECT_TRUE(fromTables["4/0/6"].empty());
+}
+
+TEST_F(TToolProjectCheckTest, UsesTextAndRefusals)
+{
+    const TToolResult result = RunOnSample({"uses", "4/0/7"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut,
+              "Group address 4/0/7 'Presence building' (id 40007): 2 uses\n"
+              "  device  device name                              object  object name       flag  group\n"
+              "       5  1.1.5 Push button 4-fold, entrance hall      12  Status LED           1      8\n"
+              "      12  1.3.2 Presence detector, upper landing        0  Presence: switch     0      3\n");
+    EXPECT_TRUE(FailedWith(RunOnSample({"uses", "1/0/99"}), 1, "project 1 'Sample Building' has no group address 1/0/99"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"uses", "1/8/0"}), 2, "bad group address '1/8/0'"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"uses"}), 2, "ADDRESS is required"));
+}
+
+TEST_F(TToolProjectCheckTest, CleanProjectHasNothingToReport)
+{
+    WriteFile("annex.json", szCleanAnnex);
+    ASSERT_TRUE(Succeeded(Run({"--db", "annex.db", "import", "annex.json"})));
+    const TToolResult result = Run({"--db", "annex.db", "check"});
+    EXPECT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut, "Project 2 'Annex': 1 devices, 1 group addresses: nothing to report\n");
+    const TToolResult json = Run({"--db", "annex.db", "check", "--json"});
+    EXPECT_TRUE(Succeeded(json));
+    EXPECT_TRUE(nlohmann::json::parse(json.strOut)["findings"].empty());
+}
+
+TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
+{
+    struct TCase {
+        const char* szWhat;
+        std::function<void(nlohmann::json&)> change; // on the clean project
+        const char* szSql;                           // then on its database
+        std::vector<std::string> Findings;
+        const char* szSummary;
+    };
+    const std::string strLong(120, 'L');
+    const std::vector<TCase> cases = {
+        {"unused address",
+         [](nlohmann::json& p) { p["groupAddresses"].push_back({{"address", "1/0/2"}, {"name", "Spare"}, {"id", 102}}); },
+         "",
+         {"group address 1/0/2 'Spare' (id 102): no device object links it"},
+         "1 finding (1 unused group addresses)"},
+        {"object without links",
+         [](nlohmann::json& p) {
+             p["devices"][0]["objects"].push_back({{"id", 702}, {"commObject", 10}, {"number", 0}});
+         },
+         "",
+         {"device 7 'Actuator' object 0 'Switch' (device object 702): links no group address"},
+         "1 finding (1 objects without links)"},
+        {"link into another project",
+         [](nlohmann::json&) {},
+         "INSERT INTO projects (id, name) VALUES (3, 'Other');"
+         "INSERT INTO main_groups (id, project_id, number) VALUES (31, 3, 1);"
+         "INSERT INTO middle_groups (id, main_group_id, number) VALUES (310, 31, 0);"
+         "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (301, 310, 1, 'Theirs');"
+         "UPDATE sub_group_links SET sub_group_id = 301;",
+         {"device 7 'Actuator' object 0 'Switch' (device object 701): links sub group id 301, which is no group "
+          "address of the project",
+          "group address 1/0/1 'Light' (id 101): no device object links it"},
+         "2 findings (1 links to missing group addresses, 1 unused group addresses)"},
+        {"device whose tables cannot be read",
+         [](nlohmann::json& p) {
+             p["devices"].push_back(
+                 {{"id", 8}, {"name", "Broken"}, {"objects", {{{"id", 801}, {"commObject", 10}, {"number", 0}}}}});
+         },
+         "",
+         {"device 8 'Broken': the group address table of device 8 could not be computed (result code 1: a device "
+          "object's communication object is not among the objects of the device's parameters)"},
+         "1 finding (1 unreadable devices)"},
+        {"long names",
+         [&](nlohmann::json& p) {
+             p["groupAddresses"][0]["name"] = strLong;
+             p["commObjects"][0]["name"] = std::string(200, 'c');
+             p["devices"][0]["parameters"][0]["text"] = std::string(1001, 't');
+         },
+         "",
+         {"group address 1/0/1 (id 101): its name has 120 bytes, the record keeps 99: shown as '" +
+              std::string(99, 'L') + "'",
+          "communication object 10: its name has 200 bytes, the record keeps 199: shown as '" +
+              std::string(199, 'c') + "'",
+          "device 7 parameter value 71: its text has 1001 bytes, the record keeps 1000: shown as '" +
+              std::string(1000, 't') + "'"},
+         "3 findings (3 cut names)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        nlohmann::json project = nlohmann::json::parse(szCleanAnnex);
+        c.change(project);
+        const std::string strDb = std::string(c.szWhat) + ".db";
+        WriteFile("annex.json", project.dump());
+        ASSERT_TRUE(Succeeded(Run({"--db", strDb, "import", "annex.json"})));
+        if (*c.szSql)
+            RunSql(PathOf(strDb), c.szSql);
+
+        const TToolResult result = Run({"--db", strDb, "check", "--project", "2"});
+        EXPECT_EQ(result.iExitCode, 1);
+        EXPECT_EQ(result.strErr, ""); // the library's boxes about what is reported stay back
+        EXPECT_EQ(FindingLines(result.strOut), c.Findings);
+        EXPECT_NE(result.strOut.find(c.szSummary), std::string::npos) << result.strOut;
+
+        const TToolResult json = Run({"--db", strDb, "check", "--project", "2", "--json"});
+        EXPECT_EQ(json.iExitCode, 1);
+        const nlohmann::json document = nlohmann::json::parse(json.strOut);
+        ASSERT_EQ(document["findings"].size(), c.Findings.size());
+        for (size_t i = 0; i < c.Findings.size(); ++i)
+            EXPECT_EQ(document["findings"][i]["element"].get<std::string>() + ": " +
+                          document["findings"][i]["text"].get<std::string>(),
+                      c.Findings[i]);
+    }
+}
+
+TEST_F(TToolProjectCheckTest, DeviceOverTheGroupNumberLimit)
+{
+    // One object linked to 256 addresses: 255 is the most a group number counts.
+    nlohmann::json project = nlohmann::json::parse(szCleanAnnex);
+    nlohmann::json& links = project["devices"][0]["objects"][0]["links"];
+    for (int i = 2; i <= 256; ++i) {
+        const std::string strAddress = "2/0/" + std::to_string(i - 1);
+        project["groupAddresses"].push_back({{"address", strAddress}, {"id", 1000 + i}});
+        links.push_back({{"address", strAddress}});
+    }
+    WriteFile("annex.json", project.dump());
+    ASSERT_TRUE(Succeeded(Run({"--db", "big.db", "import", "annex.json"})));
+
+    const TToolResult check = Run({"--db", "big.db", "check"});
+    EXPECT_EQ(check.iExitCode, 1);
+    EXPECT_EQ(FindingLines(check.strOut),
+              std::vector<std::string>{"device 7 'Actuator': its objects link 256 distinct group addresses; an "
+                                       "association table numbers at most 255"});
+    EXPECT_EQ(check.strErr, "");
+
+    const TToolResult uses = Run({"--db", "big.db", "uses", "1/0/1", "--json"});
+    EXPECT_EQ(uses.iExitCode, 0);
+    EXPECT_NE(uses.strErr.find("varnok: warning: device 7 links more group addresses than a group number counts"),
+              std::string::npos)
+        << uses.strErr;
+    const nlohmann::json document = nlohmann::json::parse(uses.strOut);
+    ASSERT_EQ(document["uses"].size(), 1u);
+    EXPECT_TRUE(document["uses"][0]["group"].is_null());
+    EXPECT_TRUE(FailedWith(Run({"--db", "big.db", "tables"}), 1, "more than 255 group addresses"));
+}
