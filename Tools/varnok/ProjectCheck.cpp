@@ -1,12 +1,12 @@
 #include "ProjectCheck.h"
 
-#include <cstring>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "AddressText.h"
+#include "DalProtocol.h"
 #include "DalRecords.h"
 #include "ProjectJson.h"
 #include "ProjectTables.h"
@@ -97,9 +97,8 @@ void CheckUnused(const TProjectTables& project, std::vector<TFinding>& findings)
 template <class TRecord, size_t N, class TRead>
 std::string RecordText(TRead read, char (TRecord::*pField)[N])
 {
-    TRecord record;
-    std::memset(static_cast<void*>(&record), 0, sizeof(record));
-    return read(&record) == 0 ? EtsRecordText(record.*pField) : std::string();
+    TRecord record = DalZeroRecord<TRecord>();
+    return read(&record) == DAL_RECORD ? EtsRecordText(record.*pField) : std::string();
 }
 
 template <class TRecord, size_t N, class TRead>
@@ -124,20 +123,20 @@ void CheckGroupNames(TSqliteHost& host, const nlohmann::json& groups, std::vecto
         const int32_t lMainId = main.at("id").get<int32_t>();
         const std::string strMain = std::to_string(main.at("number").get<int>());
         CheckText(findings, "main group " + strMain + " (id " + Id(main) + ")", main.at("name"), &DAL_MAINGROUP::Name,
-                  [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(3, lMainId, -1, p); });
+                  [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); });
         for (const nlohmann::json& middle : main.at("middles")) {
             const int32_t lMiddleId = middle.at("id").get<int32_t>();
             const std::string strMiddle = strMain + "/" + std::to_string(middle.at("number").get<int>());
             CheckText(findings, "middle group " + strMiddle + " (id " + Id(middle) + ")", middle.at("name"),
                       &DAL_MIDDLEGROUP::Name,
-                      [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(3, lMiddleId, -1, p); });
+                      [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); });
             for (const nlohmann::json& sub : middle.at("subs")) {
                 const int32_t lSubId = sub.at("id").get<int32_t>();
                 CheckText(findings,
                           "group address " + strMiddle + "/" + std::to_string(sub.at("number").get<int>()) +
                               " (id " + Id(sub) + ")",
                           sub.at("name"), &DAL_SUBGROUP::Name,
-                          [&](DAL_SUBGROUP* p) { return host.DalGetSubgroupData(3, lSubId, -1, p); });
+                          [&](DAL_SUBGROUP* p) { return host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); });
             }
         }
     }
@@ -148,23 +147,23 @@ void CheckOtherNames(TSqliteHost& host, const nlohmann::json& document, std::vec
     for (const nlohmann::json& parameter : document.at("parameters")) {
         const int32_t lId = parameter.at("id").get<int32_t>();
         CheckText(findings, "parameter " + Id(parameter), parameter.at("name"), &DAL_PARAMETER::ParameterName,
-                  [&](DAL_PARAMETER* p) { return host.DalGetParameterData(3, lId, -1, -1, p); });
+                  [&](DAL_PARAMETER* p) { return host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
     }
     for (const nlohmann::json& object : document.at("commObjects")) {
         const int32_t lId = object.at("id").get<int32_t>();
         CheckText(findings, "communication object " + Id(object), object.at("name"), &DAL_COMM_OBJECT::Name,
-                  [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(3, lId, -1, -1, p); });
+                  [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
     }
     for (const nlohmann::json& device : document.at("devices")) {
         const int32_t lDeviceId = device.at("id").get<int32_t>();
         const std::string strDevice = "device " + Id(device);
         CheckText(findings, strDevice, device.at("name"), &DAL_DEVICE::Name,
-                  [&](DAL_DEVICE* p) { return host.DalGetDeviceData(3, lDeviceId, -1, -1, -1, -1, p); });
+                  [&](DAL_DEVICE* p) { return host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); });
         for (const nlohmann::json& parameter : device.at("parameters")) {
             const int32_t lId = parameter.at("id").get<int32_t>();
             CheckText(findings, strDevice + " parameter value " + Id(parameter), parameter.at("text"),
                       &DAL_DEVICE_PARAM::ValueString,
-                      [&](DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(3, lId, -1, p); }, "text");
+                      [&](DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); }, "text");
         }
     }
 }
