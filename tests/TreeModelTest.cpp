@@ -157,6 +157,47 @@ TEST(TreeModel, MiddleAndSubGroupsWithEqualNumbersKeepLoadOrder)
     EXPECT_EQ(pMiddle->GetSubGrpInfo(5), nullptr);
 }
 
+// Forty sub groups of four numbers, loaded in mixed order: past sixteen
+// slots an unstable sort would reorder equal numbers.
+TEST(TreeModel, ManySubGroupsWithRepeatedNumbersKeepLoadOrderWithinEachNumber)
+{
+    constexpr int32_t SUB_COUNT = 40;
+    constexpr int32_t NUMBER_COUNT = 4;
+    auto numberOf = [](int32_t i) { return (i * 7 + i / 5) % NUMBER_COUNT; };
+    TScriptedHost host;
+    host.AddDevice(DEVICE, PROJECT);
+    host.AddMainGroup(PROJECT, 100, 0);
+    host.AddMiddleGroup(100, 11, 1);
+    for (int32_t i = 0; i < SUB_COUNT; ++i)
+        host.AddSubGroup(11, 600 + i, numberOf(i));
+    std::vector<int32_t> expected; // by number, then in load order
+    for (int32_t lNumber = 0; lNumber < NUMBER_COUNT; ++lNumber)
+        for (int32_t i = 0; i < SUB_COUNT; ++i)
+            if (numberOf(i) == lNumber)
+                expected.push_back(600 + i);
+
+    const std::pair<const char*, bool (*)(TEtsGruppenAdressen&)> loads[] = {
+        {"full load", [](TEtsGruppenAdressen& root) {
+             root.Einlesen(DEVICE);
+             return true;
+         }},
+        {"lazy load", [](TEtsGruppenAdressen& root) {
+             return root.LoadAllMainGroups(DEVICE) && root.LoadMidSubGroups();
+         }},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.first);
+        TEtsGruppenAdressen root(&host, DEVICE);
+        ASSERT_TRUE(load.second(root));
+        TEtsMiddleGroup* pMiddle = root.GetMainGroupFirst()->GetMiddleGrpInfo(1);
+        ASSERT_NE(pMiddle, nullptr);
+        std::vector<int32_t> subIds;
+        for (TEtsSubGroup* p = root.GetSubGroupFirst(pMiddle); p; p = root.GetSubGroupNext(pMiddle))
+            subIds.push_back(int32_t{p->DalSubGroup.SubgroupId});
+        EXPECT_EQ(subIds, expected);
+    }
+}
+
 TEST(TreeModel, CursorsStartBeforeTheFirstSlotAndAreNotClampedPastTheEnd)
 {
     TScriptedHost host;
