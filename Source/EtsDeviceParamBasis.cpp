@@ -17,21 +17,13 @@ const char* const WHERE_READ_DEVICE_OBJECT = "TEtsDeviceParamBasis::ReadDeviceOb
 const char* const WHERE_READ_DEVICE_OBJECT_INFO = "TEtsDeviceParamBasis::ReadDeviceObjectInfo()";
 const char* const NO_DEVICE_ID = "no 'lDeviceId' defined";
 
-template <class TEntry>
-TEntry* EtsLastEntry(TEntry* pHead)
-{
-    while (pHead && pHead->pNext)
-        pHead = pHead->pNext;
-    return pHead;
-}
-
 // Runs an enumeration whose records are appended, each in a zero-filled new
 // entry, to the chain starting at pHead.
 template <class TEntry, class TRecord, class TReadRecord>
 uint8_t EtsEnumerateInto(TEntry*& pHead, TRecord TEntry::*pRecordField, const char* szWhere, const char* szFile,
                          int lLine, TReadRecord ReadRecord)
 {
-    TEntry* pLast = EtsLastEntry(pHead);
+    TEntry* pLast = EtsChainLast(pHead);
     bool bKept = true;
     const int32_t lResult = EtsEnumerate<TRecord>(ReadRecord, [&](const TRecord& record) {
         TEntry* pEntry = new (std::nothrow) TEntry();
@@ -39,8 +31,7 @@ uint8_t EtsEnumerateInto(TEntry*& pHead, TRecord TEntry::*pRecordField, const ch
         if (!bKept)
             return false;
         pEntry->*pRecordField = record;
-        (pLast ? pLast->pNext : pHead) = pEntry;
-        pLast = pEntry;
+        pLast = EtsChainAppendAfter(pHead, pLast, pEntry);
         return true;
     });
     return EtsDeviceReadResult(lResult, bKept, szWhere, szFile, lLine);
@@ -188,7 +179,7 @@ void TEtsDeviceParamBasis::Delete()
 // Moves the device-object list in front of the retired chain.
 void TEtsDeviceParamBasis::RetireDeviceObjectList()
 {
-    tagETS_DEVICE_OBJECT_INFO* pLast = EtsLastEntry(pDeviceObjectInfo);
+    tagETS_DEVICE_OBJECT_INFO* pLast = EtsChainLast(pDeviceObjectInfo);
     if (pLast == nullptr)
         return;
     pLast->pNext = pRetiredDeviceObjectInfo;

@@ -152,7 +152,8 @@ void TEtsGruppenAdressen::Einlesen(int32_t lLoadDeviceId)
     });
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
-    if (!RebuildMainIndex())
+    // Every main group was loaded whole just now and sorted the levels below.
+    if (!RebuildMainIndex(false))
         ETS_RAISE("TEtsGruppenAdressen::Einlesen(): dwMainGroupAnzahl > MAX_MAIN_GROUP_ANZAHL!");
 }
 
@@ -301,11 +302,14 @@ void TEtsGruppenAdressen::InsertFullyLoaded(const DAL_MAINGROUP& record)
     Insert(pNew.release());
 }
 
-bool TEtsGruppenAdressen::RebuildMainIndex()
+bool TEtsGruppenAdressen::RebuildMainIndex(bool bSortBelow)
 {
     if (!EtsRebuildFixedIndex(pMainGroupTab, dwMainGroupAnzahl, pMainGroup))
         return false;
-    SortMainGroup();
+    if (bSortBelow)
+        SortMainGroup();
+    else
+        EtsSortIndex(pMainGroupTab, dwMainGroupAnzahl, MainGroupNumber);
     return true;
 }
 

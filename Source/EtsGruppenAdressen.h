@@ -161,7 +161,10 @@ private:
     bool ReadProject(int32_t lLoadDeviceId);
     TEtsMainGroup* NewMainGroup(const DAL_MAINGROUP& record) const;
     void InsertFullyLoaded(const DAL_MAINGROUP& record);
-    bool RebuildMainIndex();
+    // Rebuilds and sorts the main index: false (index empty) when the chain
+    // outgrew it. bSortBelow sorts the levels below again (SortMainGroup);
+    // a full load passes false, its nodes have just sorted their own.
+    bool RebuildMainIndex(bool bSortBelow = true);
     bool DriveMiddleGroupLoads(bool bWithSubGroups);
 };
 

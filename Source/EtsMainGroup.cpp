@@ -112,7 +112,8 @@ void TEtsMainGroup::Einlesen()
     });
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
-    if (!RebuildMiddleIndex())
+    // Every middle group was loaded whole just now and sorted its sub groups.
+    if (!RebuildMiddleIndex(false))
         ETS_RAISE(TOO_MANY_MIDDLE_GROUPS);
 }
 
@@ -183,11 +184,14 @@ void TEtsMainGroup::InsertFullyLoaded(const DAL_MIDDLEGROUP& record)
     Insert(pNew.release());
 }
 
-bool TEtsMainGroup::RebuildMiddleIndex()
+bool TEtsMainGroup::RebuildMiddleIndex(bool bSortBelow)
 {
     if (!EtsRebuildFixedIndex(pMiddleGroupTab, dwMiddleGroupAnzahl, pMiddleGroup))
         return false;
-    SortMiddleGroup();
+    if (bSortBelow)
+        SortMiddleGroup();
+    else
+        EtsSortIndex(pMiddleGroupTab, dwMiddleGroupAnzahl, MiddleGroupNumber);
     return true;
 }
 

@@ -110,7 +110,10 @@ public:
 private:
     TEtsMiddleGroup* NewMiddleGroup(const DAL_MIDDLEGROUP& record) const;
     void InsertFullyLoaded(const DAL_MIDDLEGROUP& record);
-    bool RebuildMiddleIndex();
+    // Rebuilds and sorts the middle index: false (index empty) when the
+    // chain outgrew it. bSortBelow sorts the sub indexes again
+    // (SortMiddleGroup); a full load passes false, its nodes are fresh.
+    bool RebuildMiddleIndex(bool bSortBelow = true);
     void ClearMiddleGroups();
 };
 

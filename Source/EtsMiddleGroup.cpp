@@ -1,6 +1,9 @@
 #include "EtsMiddleGroup.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "Ets2Cdi.h"
 #include "EtsDalEnumerate.h"
@@ -112,13 +115,20 @@ void TEtsMiddleGroup::Einlesen()
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    const int32_t lResult = ReadSubGroups(*this, [this](const DAL_SUBGROUP& record) {
-        AppendSubGroup(record);
+    // The new chain in order, and whether the host served it by number: the
+    // index is then the chain itself, without a walk or a sort.
+    std::vector<TEtsSubGroup*> chain;
+    bool bInNumberOrder = true;
+    const int32_t lResult = ReadSubGroups(*this, [this, &chain, &bInNumberOrder](const DAL_SUBGROUP& record) {
+        TEtsSubGroup* pLast = chain.empty() ? nullptr : chain.back();
+        const int32_t lNumber = record.SubgroupNumber;
+        bInNumberOrder = bInNumberOrder && (pLast == nullptr || SubGroupNumber(*pLast) <= lNumber);
+        chain.push_back(AppendSubGroup(record, pLast));
         return true;
     });
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
-    RebuildSubIndex();
+    ReplaceSubIndex(chain, bInNumberOrder);
 }
 
 void TEtsMiddleGroup::LoadSubGroups()
@@ -126,9 +136,15 @@ void TEtsMiddleGroup::LoadSubGroups()
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    const int32_t lResult = ReadSubGroups(*this, [this](const DAL_SUBGROUP& record) {
-        if (!SubGroupGeladen(record.SubgroupId))
-            AppendSubGroup(record);
+    // The ids in the chain, kept up to date as the load appends: the same
+    // answers as SubGroupGeladen, without a walk per record.
+    std::unordered_set<int32_t> loadedIds;
+    for (const TEtsSubGroup* pNode = pSubGroup; pNode; pNode = pNode->pNext)
+        loadedIds.insert(pNode->DalSubGroup.SubgroupId);
+    TEtsSubGroup* pLast = EtsChainLast(pSubGroup);
+    const int32_t lResult = ReadSubGroups(*this, [this, &loadedIds, &pLast](const DAL_SUBGROUP& record) {
+        if (loadedIds.insert(record.SubgroupId).second)
+            pLast = AppendSubGroup(record, pLast);
         return true;
     });
     if (lResult != DAL_NO_MORE)
@@ -158,30 +174,39 @@ void TEtsMiddleGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t
     const int32_t lMiddleGroupId = DalMiddleGroup.MiddlegroupId;
     if (pEts2Cdi->DalGetSubgroupData(DAL_MODE_BY_ID, lSubGroupId, lMiddleGroupId, &record) != DAL_RECORD)
         ETS_RAISE(EINLESEN_FAILED);
-    AppendSubGroup(record);
+    AppendSubGroup(record, EtsChainLast(pSubGroup));
     RebuildSubIndex();
     pSubGroupResult = GetSubGrpInfo(wSubGroupNr);
 }
 
 // ---- helpers ---------------------------------------------------------------------
 
-void TEtsMiddleGroup::AppendSubGroup(const DAL_SUBGROUP& record)
+TEtsSubGroup* TEtsMiddleGroup::AppendSubGroup(const DAL_SUBGROUP& record, TEtsSubGroup* pLast)
 {
-    Insert(new TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr));
+    return EtsChainAppendAfter(pSubGroup, pLast, new TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr));
 }
 
 // Recount; with sub groups a new table of exactly the count replaces the old
 // one (filled in chain order, then sorted). Without any the table stays.
 void TEtsMiddleGroup::RebuildSubIndex()
 {
-    dwSubGroupAnzahl = EtsChainCount(pSubGroup, 0);
+    std::vector<TEtsSubGroup*> chain;
+    for (TEtsSubGroup* pNode = pSubGroup; pNode; pNode = pNode->pNext)
+        chain.push_back(pNode);
+    ReplaceSubIndex(chain, false);
+}
+
+void TEtsMiddleGroup::ReplaceSubIndex(const std::vector<TEtsSubGroup*>& chain, bool bSorted)
+{
+    dwSubGroupAnzahl = static_cast<uint32_t>(chain.size());
     if (dwSubGroupAnzahl != 0) {
         TEtsSubGroup** pNewTab = new TEtsSubGroup*[dwSubGroupAnzahl];
-        EtsFillIndex(pNewTab, pSubGroup);
+        std::copy(chain.begin(), chain.end(), pNewTab);
         delete[] pSubGroupTab;
         pSubGroupTab = pNewTab;
     }
-    SortSubGroup();
+    if (!bSorted)
+        SortSubGroup();
 }
 
 void TEtsMiddleGroup::FreeSubGroupTab()

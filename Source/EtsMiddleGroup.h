@@ -19,6 +19,7 @@
 #define VARNOKEXT_SOURCE_ETSMIDDLEGROUP_H
 
 #include <cstdint>
+#include <vector>
 
 #include "DalRecords.h"
 #include "EtsSubGroup.h"
@@ -99,8 +100,14 @@ public:
     DAL_MIDDLEGROUP DalMiddleGroup; // copy of the host record
 
 private:
-    void AppendSubGroup(const DAL_SUBGROUP& record);
+    // Appends a new sub group of record after pLast, the chain's last node
+    // (null for an empty chain), and returns it: the chain's new last node.
+    TEtsSubGroup* AppendSubGroup(const DAL_SUBGROUP& record, TEtsSubGroup* pLast);
     void RebuildSubIndex();
+    // The index over chain (the whole sub group chain, in order): count, a
+    // new table of exactly that many slots unless it is 0, then sorted
+    // unless bSorted says the chain is in number order already.
+    void ReplaceSubIndex(const std::vector<TEtsSubGroup*>& chain, bool bSorted);
     void FreeSubGroupTab();
 };
 

@@ -305,6 +305,43 @@ TEST(TreeLoad, LazyLoadsAddOnlyWhatIsMissing)
     EXPECT_FALSE(pMiddle->SubGroupGeladen(11));
 }
 
+// A lazy pass appends after the chain's last node in host order, checks each
+// record against the nodes already there and the ones this pass added (a
+// host that serves an id twice gets one node), and re-sorts the indexes of
+// the levels below as SortMiddleGroup does.
+TEST(TreeLoad, LazyLoadAppendsInHostOrderOnceForEachIdAndSortsTheLevelsBelow)
+{
+    TScriptedHost host;
+    host.AddDevice(DEVICE, PROJECT);
+    host.AddMainGroup(PROJECT, 101, 1);
+    host.AddMiddleGroup(101, 12, 2);
+    host.AddSubGroup(12, 502, 9);
+    host.AddSubGroup(12, 503, 4);
+    TEtsGruppenAdressen root(&host, DEVICE);
+    root.Einlesen(DEVICE);
+    TEtsMiddleGroup* pMiddle = root.GetMainGrpInfo(1)->GetMiddleGrpInfo(2);
+    ASSERT_NE(pMiddle, nullptr);
+
+    host.AddSubGroup(12, 507, 7);
+    host.AddSubGroup(12, 502, 1); // an id the chain holds: not taken again
+    host.AddSubGroup(12, 505, 2);
+    host.AddSubGroup(12, 507, 8); // an id this pass added: not taken again
+    host.ClearCalls();
+    pMiddle->LoadSubGroups();
+    EXPECT_EQ(host.Trace(), (Lines{"DalGetSubgroupData(1, -1, 12) -> 0", "DalGetSubgroupData(2, -1, 12) -> 0",
+                                   "DalGetSubgroupData(2, -1, 12) -> 0", "DalGetSubgroupData(2, -1, 12) -> 0",
+                                   "DalGetSubgroupData(2, -1, 12) -> 0", "DalGetSubgroupData(2, -1, 12) -> 0",
+                                   "DalGetSubgroupData(2, -1, 12) -> 4"}));
+    EXPECT_EQ(ChainTree(root), (Lines{"1/2/9", "1/2/4", "1/2/7", "1/2/2"}));
+    EXPECT_EQ(IndexedTree(root), (Lines{"1/2/2", "1/2/4", "1/2/7", "1/2/9"}));
+
+    // A caller renumbers a sub group; the next lazy pass over the main group
+    // sorts the middle group's index again.
+    pMiddle->GetSubGrpInfo(9)->DalSubGroup.SubgroupNumber = 0;
+    root.GetMainGrpInfo(1)->LoadMiddleGroups();
+    EXPECT_EQ(IndexedTree(root), (Lines{"1/2/0", "1/2/2", "1/2/4", "1/2/7"}));
+}
+
 // An iteration under way survives the lazy loads and the entering of a
 // missing group address: the cursors stay, the next step sees the new order.
 // A node's full load starts its iteration afresh.

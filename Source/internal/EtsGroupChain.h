@@ -29,6 +29,26 @@ void EtsChainAppend(TNode*& pHead, TNode* pNode)
     *ppLink = pNode;
 }
 
+// The last node of the chain starting at pHead; null for an empty chain.
+template <class TNode>
+TNode* EtsChainLast(TNode* pHead)
+{
+    while (pHead && pHead->pNext)
+        pHead = pHead->pNext;
+    return pHead;
+}
+
+// Appends pNode after pLast, the last node of the chain starting at pHead
+// (null: the chain is empty and pNode becomes its head), and returns pNode,
+// the new last node. A load keeps pLast in a local, so that appending does
+// not walk the chain for every record.
+template <class TNode>
+TNode* EtsChainAppendAfter(TNode*& pHead, TNode* pLast, TNode* pNode)
+{
+    (pLast ? pLast->pNext : pHead) = pNode;
+    return pNode;
+}
+
 // dwStart plus the number of nodes from pHead to the end of its chain.
 template <class TNode>
 uint32_t EtsChainCount(const TNode* pHead, uint32_t dwStart)
@@ -113,9 +133,10 @@ bool EtsRebuildFixedIndex(TNode* (&pTab)[N], uint32_t& dwAnzahl, TNode* pHead)
 template <class TNode, class TKey>
 void EtsSortIndex(TNode** pTab, uint32_t dwAnzahl, TKey key)
 {
-    std::stable_sort(pTab, pTab + dwAnzahl, [&key](const TNode* pLeft, const TNode* pRight) {
-        return key(*pLeft) < key(*pRight);
-    });
+    const auto less = [&key](const TNode* pLeft, const TNode* pRight) { return key(*pLeft) < key(*pRight); };
+    // Hosts mostly serve a level in number order: nothing to move then.
+    if (!std::is_sorted(pTab, pTab + dwAnzahl, less))
+        std::stable_sort(pTab, pTab + dwAnzahl, less);
 }
 
 // Whether an index with this count has usable slots (dwLimit: its size).
