@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Runs every speed comparison of VarnokExt side by side and prints one line
+per comparison:  <name>: <ratio>x (<A> vs <B>)
+
+    bench/compare.py BUILD_DIR [ROUNDS]      (bench.sh builds BUILD_DIR first)
+
+In-process comparisons (Google Benchmark, bench/TreeLoadBench.cpp) run as
+repetitions in random interleaved order; the ratio of each repetition's
+pair is taken and the median of those ratios printed. Whole-program
+comparisons run A B A B ... for ROUNDS rounds, the ratio of each round's
+pair, then the median. Before anything is timed, each peer is checked to
+give the same rows as the tool.
+"""
+import json
+import os
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = os.path.join(ROOT, "bench", "peers")
+
+
+def median_ratio(pairs):
+    return statistics.median(a / b for a, b in pairs)
+
+
+def line(name, pairs, a_name, b_name, unit="ms", scale=1.0):
+    a = statistics.median(p[0] for p in pairs) * scale
+    b = statistics.median(p[1] for p in pairs) * scale
+    return f"{name}: {median_ratio(pairs):.2f}x ({a_name} {a:.4g} {unit} vs {b_name} {b:.4g} {unit})"
+
+
+# ---- in-process ---------------------------------------------------------------
+
+def google_benchmark(build, rounds):
+    out = subprocess.run([os.path.join(build, "bench", "TreeLoadBench"),
+                          "--benchmark_filter=BM_(TreeLoad|Floor|DeviceTables)/",
+                          f"--benchmark_repetitions={rounds}", "--benchmark_enable_random_interleaving=true",
+                          "--benchmark_min_time=0.2", "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    runs = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], {})[b["repetition_index"]] = b
+    return runs
+
+
+def paired(runs, a, b, field):
+    return [(runs[a][i][field], runs[b][i][field]) for i in sorted(runs[a]) if i in runs[b]]
+
+
+def in_process(build, rounds):
+    runs = google_benchmark(build, rounds)
+    lines = []
+    ratios = {}
+    for n in (32768, 8192):
+        pairs = paired(runs, f"BM_TreeLoad/{n}", f"BM_Floor/{n}", "real_time")
+        ratios[n] = [a / b for a, b in pairs]
+        lines.append(line(f"tree load {n} vs floor", pairs, "Einlesen", "floor", "ms", 1e-3))
+    growth = statistics.median(r32 / r8 for r32, r8 in zip(ratios[32768], ratios[8192]))
+    lines.append(f"tree load ratio growth 8192 -> 32768: {growth:.2f}x "
+                 f"(ratio {statistics.median(ratios[32768]):.2f} vs {statistics.median(ratios[8192]):.2f})")
+    pairs = paired(runs, "BM_DeviceTables/10000", "BM_DeviceTables/1000", "per_link")
+    lines.append(line("device tables per link 10000 vs 1000 links", pairs, "10000 links", "1000 links", "ns", 1e9))
+    return lines
+
+
+def tree_memory(build, rounds):
+    pairs = []
+    for _ in range(rounds):
+        out = subprocess.run([os.path.join(build, "bench", "TreeMemoryBench")], check=True, capture_output=True,
+                             text=True).stdout.split()
+        pairs.append((int(out[1]), int(out[3])))
+    return line("tree memory vs record bytes", pairs, "resident", "records", "MB", 1e-6)
+
+
+# ---- whole programs ------------------------------------------------------------
+
+def timed(command, stdin=None, before=None):
+    if before:
+        before()
+    with open(stdin) if stdin else open(os.devnull) as source:
+        start = time.perf_counter()
+        subprocess.run(command, check=True, stdin=source, stdout=subprocess.DEVNULL)
+        return time.perf_counter() - start
+
+
+def interleaved(rounds, a, b):
+    return [(a(), b()) for _ in range(rounds)]
+
+
+def remove(path):
+    return lambda: os.path.exists(path) and os.remove(path)
+
+
+def table_rows(db):
+    con = sqlite3.connect(db)
+    tables = [r[0] for r in con.execute("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")]
+    content = {t: con.execute(f"SELECT * FROM {t} ORDER BY rowid").fetchall() for t in tables}
+    con.close()
+    return content
+
+
+def shell_rows(db, sql_file):
+    with open(sql_file) as sql:
+        out = subprocess.run(["sqlite3", db], stdin=sql, check=True, capture_output=True, text=True).stdout
+    return [tuple(row.split("|")) for row in out.splitlines()]
+
+
+def tool_json(varnok, db, *command):
+    out = subprocess.run([varnok, "--db", db, *command, "--json"], check=True, capture_output=True, text=True).stdout
+    return json.loads(out)
+
+
+def check(what, tool, peer):
+    if tool != peer:
+        sys.exit(f"bench: the {what} peer does not give the tool's rows "
+                 f"({len(tool)} vs {len(peer)} rows; first difference: "
+                 f"{next((t, p) for t, p in zip(tool, peer) if t != p) if len(tool) == len(peer) else 'count'})")
+
+
+def tables_of_tool(varnok, db):
+    rows = []
+    for d in tool_json(varnok, db, "tables")["devices"]:
+        rows += [(str(d["id"]), "G", str(g["group"]), g["address"], g["name"]) for g in d["groupAddresses"]]
+        rows += [(str(d["id"]), "A", str(a["group"]), str(a["object"]), a["address"], a["groupAddressName"],
+                  a["objectName"]) for a in d["associations"]]
+    return rows
+
+
+def tables_of_shell(db):
+    rows = []
+    for r in shell_rows(db, os.path.join(PEERS, "tables.sql")):
+        rows.append(r[:5] if r[1] == "G" else r[:7])
+    return rows
+
+
+def tree_of_tool(varnok, db):
+    rows = []
+    for m in tool_json(varnok, db, "tree")["groups"]:
+        head = (str(m["number"]), m["name"])
+        if not m["middles"]:
+            rows.append(head + ("", "", "", ""))
+        for mi in m["middles"]:
+            middle = head + (str(mi["number"]), mi["name"])
+            if not mi["subs"]:
+                rows.append(middle + ("", ""))
+            rows += [middle + (str(s["number"]), s["name"]) for s in mi["subs"]]
+    return rows
+
+
+def programs(build, rounds):
+    varnok = os.path.join(build, "Tools", "varnok", "varnok")
+    work = os.path.join(build, "work")
+    os.makedirs(work, exist_ok=True)
+    project = os.path.join(work, "large.json")
+    subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make-sample.py"), "--large", project], check=True)
+    tool_db, peer_db, schema = (os.path.join(work, n) for n in ("tool.db", "peer.db", "schema.sql"))
+    import_a = ([varnok, "--db", tool_db, "import", project], remove(tool_db))
+    import_b = ([sys.executable, os.path.join(PEERS, "import_project.py"), schema, project, peer_db], remove(peer_db))
+
+    timed(import_a[0], before=import_a[1])
+    con = sqlite3.connect(tool_db)
+    with open(schema, "w") as f:
+        f.write(";\n".join(r[0] for r in con.execute(
+            "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid")) + ";\n")
+        version = con.execute("PRAGMA user_version").fetchone()[0]
+        f.write(f"PRAGMA user_version = {version};\n")
+    con.close()
+    timed(import_b[0], before=import_b[1])
+    check("import", table_rows(tool_db), table_rows(peer_db))
+    check("tables", tables_of_tool(varnok, tool_db), tables_of_shell(tool_db))
+    check("tree", tree_of_tool(varnok, tool_db), shell_rows(tool_db, os.path.join(PEERS, "tree.sql")))
+
+    lines = []
+    pairs = interleaved(rounds, lambda: timed(import_a[0], before=import_a[1]),
+                        lambda: timed(import_b[0], before=import_b[1]))
+    lines.append(line("varnok import vs python script", pairs, "varnok", "python", "ms", 1e3))
+    for command in ("tables", "tree"):
+        sql = os.path.join(PEERS, f"{command}.sql")
+        pairs = interleaved(rounds, lambda: timed([varnok, "--db", tool_db, command]),
+                            lambda: timed(["sqlite3", tool_db], stdin=sql))
+        lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
+    return lines
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    if not shutil.which("sqlite3"):
+        sys.exit("bench: the sqlite3 shell is missing (scripts/install-deps.sh installs it)")
+    lines = programs(build, rounds)
+    lines += in_process(build, rounds)
+    lines.append(tree_memory(build, rounds))
+    print(f"\n{os.cpu_count()} cores (nproc {len(os.sched_getaffinity(0))}), {rounds} rounds, median of the ratios")
+    for text in lines:
+        print(text)
+
+
+if __name__ == "__main__":
+    main()
