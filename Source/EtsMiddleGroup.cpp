@@ -139,11 +139,14 @@ void TEtsMiddleGroup::LoadSubGroups()
     // The ids in the chain, kept up to date as the load appends: the same
     // answers as SubGroupGeladen, without a walk per record.
     std::unordered_set<int32_t> loadedIds;
-    for (const TEtsSubGroup* pNode = pSubGroup; pNode; pNode = pNode->pNext)
-        loadedIds.insert(pNode->DalSubGroup.SubgroupId);
+    for (const TEtsSubGroup* pNode = pSubGroup; pNode; pNode = pNode->pNext) {
+        const int32_t lId = pNode->DalSubGroup.SubgroupId; // a packed field: copied, never bound
+        loadedIds.insert(lId);
+    }
     TEtsSubGroup* pLast = EtsChainLast(pSubGroup);
     const int32_t lResult = ReadSubGroups(*this, [this, &loadedIds, &pLast](const DAL_SUBGROUP& record) {
-        if (loadedIds.insert(record.SubgroupId).second)
+        const int32_t lId = record.SubgroupId;
+        if (loadedIds.insert(lId).second)
             pLast = AppendSubGroup(record, pLast);
         return true;
     });
