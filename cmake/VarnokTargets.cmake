@@ -14,6 +14,10 @@ function(varnok_target_settings target)
     target_compile_options(${target} PRIVATE ${VARNOKEXT_SANITIZER_FLAGS})
     target_link_options(${target} PRIVATE ${VARNOKEXT_SANITIZER_FLAGS})
   endif()
+  if(VARNOKEXT_LIBFUZZER)
+    # Coverage for libFuzzer in every target; the fuzz programs link it.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(WIN32)
     # No MinGW runtime DLLs to ship beside ours (or to find under Wine).
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
@@ -35,7 +39,7 @@ endmacro()
 # that a test builds on its own): a file added without its line in a
 # CMakeLists.txt fails the configure step instead of being left out, which
 # would silently drop a test program or a source. Checked where every part is
-# built (the native build with host, tool, tests and benchmarks).
+# built (the native build with host, tool, tests, benchmarks and fuzz targets).
 set(VARNOKEXT_UNLISTED_SOURCE_FOLDERS
   tests/build          # caller projects, built by their own tests
   tests/windows)       # Windows build only
@@ -64,7 +68,7 @@ endfunction()
 
 function(varnok_check_sources_listed)
   if(WIN32 OR NOT VARNOKEXT_TOP_LEVEL OR NOT VARNOKEXT_BUILD_TESTS OR NOT VARNOKEXT_BUILD_TOOL
-     OR NOT VARNOKEXT_BUILD_BENCH)
+     OR NOT VARNOKEXT_BUILD_BENCH OR NOT VARNOKEXT_BUILD_FUZZ)
     return()
   endif()
   varnok_collect_sources(${PROJECT_SOURCE_DIR} listed)

@@ -1,7 +1,7 @@
 // TTempDir: a fresh directory under the system's temporary folder for one
 // test, removed with everything in it when the object goes.
-#ifndef VARNOKEXT_TESTS_HOST_TEMPDIR_H
-#define VARNOKEXT_TESTS_HOST_TEMPDIR_H
+#ifndef VARNOKEXT_TESTS_SUPPORT_TEMPDIR_H
+#define VARNOKEXT_TESTS_SUPPORT_TEMPDIR_H
 
 #include <filesystem>
 #include <string>
