@@ -2,8 +2,9 @@
 # Every test: installs what is missing, then builds and runs the suite
 #   1. natively,
 #   2. natively with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks on),
-#   3. as the Windows DLL (mingw-w64), its tests run under Wine.
-# Fails on the first failing build, test or sanitizer finding.
+#   3. the fuzz targets with libFuzzer (clang, ASan, UBSan), 20 s each,
+#   4. as the Windows DLL (mingw-w64), its tests run under Wine.
+# Fails on the first failing build, test, sanitizer or fuzzer finding.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh windows
@@ -23,6 +24,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_SANITIZE=ON
 unset ASAN_OPTIONS UBSAN_OPTIONS
+
+./fuzz.sh 20
 
 if [[ -x scripts/test-windows.sh ]]; then
   scripts/test-windows.sh
