@@ -38,8 +38,8 @@ endmacro()
 # Every .cpp of the repository belongs to a target (or to a caller project
 # that a test builds on its own): a file added without its line in a
 # CMakeLists.txt fails the configure step instead of being left out, which
-# would silently drop a test program or a source. Checked where every part is
-# built (the native build with host, tool, tests, benchmarks and fuzz targets).
+# would silently drop a test program or a source. Checked in the native build
+# with host, tool and tests (benchmarks and fuzz targets when they are built).
 set(VARNOKEXT_UNLISTED_SOURCE_FOLDERS
   tests/build          # caller projects, built by their own tests
   tests/windows)       # Windows build only
@@ -67,9 +67,15 @@ function(varnok_collect_sources directory out)
 endfunction()
 
 function(varnok_check_sources_listed)
-  if(WIN32 OR NOT VARNOKEXT_TOP_LEVEL OR NOT VARNOKEXT_BUILD_TESTS OR NOT VARNOKEXT_BUILD_TOOL
-     OR NOT VARNOKEXT_BUILD_BENCH OR NOT VARNOKEXT_BUILD_FUZZ)
+  if(WIN32 OR NOT VARNOKEXT_TOP_LEVEL OR NOT VARNOKEXT_BUILD_TESTS OR NOT VARNOKEXT_BUILD_TOOL)
     return()
+  endif()
+  set(skipped_folders ${VARNOKEXT_UNLISTED_SOURCE_FOLDERS})
+  if(NOT VARNOKEXT_BUILD_BENCH)
+    list(APPEND skipped_folders bench)
+  endif()
+  if(NOT VARNOKEXT_BUILD_FUZZ)
+    list(APPEND skipped_folders fuzz)
   endif()
   varnok_collect_sources(${PROJECT_SOURCE_DIR} listed)
   file(GLOB_RECURSE present RELATIVE ${PROJECT_SOURCE_DIR}
@@ -79,7 +85,7 @@ function(varnok_check_sources_listed)
   set(unlisted "")
   foreach(source ${present})
     set(skip OFF)
-    foreach(folder ${VARNOKEXT_UNLISTED_SOURCE_FOLDERS})
+    foreach(folder ${skipped_folders})
       if(source MATCHES "^${folder}/")
         set(skip ON)
       endif()
