@@ -169,7 +169,7 @@ size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::s
 
     TSqliteDatabase& db = host.Database();
     TSqliteTransaction transaction(db);
-    if (!db.HasRow("projects", lProjectId))
+    if (!TGroupStore::HasRow(db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
     TGroupStore store(db);
     AddNamedGroups(store, lProjectId, rows);

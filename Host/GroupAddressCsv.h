@@ -29,7 +29,7 @@
 // Imports the list into project lProjectId in one transaction and returns the
 // number of group addresses (sub groups) made. THostError "line N: ..." for
 // the first bad line (no address, a number out of range, an address that
-// exists already or is given twice, a group named twice, not UTF-8), for an unknown project or a
+// already exists or is given twice, a group named twice, not UTF-8), for an unknown project or a
 // database failure; nothing is imported then.
 size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText);
 

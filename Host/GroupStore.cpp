@@ -1,5 +1,8 @@
 #include "GroupStore.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "HostError.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
@@ -14,7 +17,6 @@ std::optional<int32_t> FindChild(TSqliteDatabase& db, const char* szSql, int32_t
         return std::nullopt;
     return static_cast<int32_t>(statement.Int(0));
 }
-
 
 } // namespace
 
@@ -54,11 +56,29 @@ std::optional<int32_t> TGroupStore::FindAddress(int32_t lProjectId, const TGroup
     return middle ? FindSubGroup(*middle, address.lSub) : std::nullopt;
 }
 
+int32_t TGroupStore::NextFreeId(TSqliteDatabase& db, const char* szTable, int64_t lFloor)
+{
+    const std::string strSql = std::string("SELECT coalesce(max(id), 0) FROM ") + szTable;
+    TSqliteStatement statement(db, strSql.c_str());
+    const int64_t lHighest = statement.Step() ? statement.Int(0) : 0;
+    const int64_t lNext = std::max(lHighest, lFloor) + 1;
+    if (lNext > std::numeric_limits<int32_t>::max())
+        throw THostError(std::string("no free id left in ") + szTable);
+    return static_cast<int32_t>(lNext);
+}
+
+bool TGroupStore::HasRow(TSqliteDatabase& db, const char* szTable, int64_t lId)
+{
+    const std::string strSql = std::string("SELECT 1 FROM ") + szTable + " WHERE id = ?1";
+    TSqliteStatement statement(db, strSql.c_str());
+    return statement.Bind(1, lId).Step();
+}
+
 int32_t TGroupStore::NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor)
 {
     if (!id)
-        return Db.NextFreeId(szTable, lFloor);
-    if (Db.HasRow(szTable, *id))
+        return NextFreeId(Db, szTable, lFloor);
+    if (HasRow(Db, szTable, *id))
         throw THostError(std::string("duplicate ") + szKind + " id " + std::to_string(*id));
     return *id;
 }
@@ -67,7 +87,7 @@ int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int l
                               std::optional<int32_t> id, int64_t lFloor)
 {
     if (FindChild(Db, level.szFindSql, lParentId, lNumber))
-        throw THostError(std::string(level.szKind) + " " + std::to_string(lNumber) + " exists already");
+        throw THostError(std::string(level.szKind) + " " + std::to_string(lNumber) + " already exists");
     const int32_t lId = NewId(level.szTable, level.szKind, id, lFloor);
     TSqliteStatement statement(Db, level.szInsertSql);
     statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
@@ -108,7 +128,7 @@ int32_t TGroupStore::AddGroupAddress(int32_t lProjectId, const TGroupAddressText
                                      const std::string& strName, std::optional<int32_t> id)
 {
     if (FindAddress(lProjectId, address))
-        throw THostError("group address " + address.ToString() + " exists already");
+        throw THostError("group address " + address.ToString() + " already exists");
     const int32_t lMiddleGroupId = EnsureMiddleGroup(EnsureMainGroup(lProjectId, address.lMain), address.lMiddle);
     return AddSubGroup(lMiddleGroupId, address.lSub, strName, id);
 }

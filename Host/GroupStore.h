@@ -35,7 +35,7 @@ public:
     std::optional<int32_t> FindAddress(int32_t lProjectId, const TGroupAddressText& address);
 
     // Make one group. Without an id the next free one is taken. THostError
-    // "duplicate ... id N", "... N exists already" or a database failure.
+    // "duplicate ... id N", "... N already exists" or a database failure.
     int32_t AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName, std::optional<int32_t> id);
     int32_t AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
                            std::optional<int32_t> id);
@@ -46,8 +46,15 @@ public:
     int32_t EnsureMainGroup(int32_t lProjectId, int lNumber);
     int32_t EnsureMiddleGroup(int32_t lMainGroupId, int lNumber);
 
+    // The highest id in the table (0 when empty) plus one, at least
+    // lFloor + 1; THostError when that leaves the 32-bit id range. szTable is
+    // one of the schema's table names, never outside text.
+    static int32_t NextFreeId(TSqliteDatabase& db, const char* szTable, int64_t lFloor = 0);
+    // True when szTable (a schema table name) has a row with that id.
+    static bool HasRow(TSqliteDatabase& db, const char* szTable, int64_t lId);
+
     // Makes the sub group of a full address with its missing main and middle
-    // group; returns its id. THostError "group address 1/2/3 exists already".
+    // group; returns its id. THostError "group address 1/2/3 already exists".
     int32_t AddGroupAddress(int32_t lProjectId, const TGroupAddressText& address, const std::string& strName,
                             std::optional<int32_t> id);
 

@@ -137,7 +137,7 @@ int32_t TProjectImporter::Import(const std::string& strJsonText)
 int32_t TProjectImporter::NewId(const TJsonElement& element, const char* szTable, const char* szKind)
 {
     const int32_t lId = element.Id("id");
-    if (Db.HasRow(szTable, lId))
+    if (TGroupStore::HasRow(Db, szTable, lId))
         element.Member("id").Fail(std::string("duplicate ") + szKind + " id " + std::to_string(lId));
     return lId;
 }
@@ -192,7 +192,7 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
                 const TGroupFields subFields = GroupFields(sub);
                 AtElement(sub, [&] {
                     if (store.FindSubGroup(lMiddleId, address.lSub))
-                        throw THostError("group address " + address.ToString() + " exists already");
+                        throw THostError("group address " + address.ToString() + " already exists");
                     return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id);
                 });
             }

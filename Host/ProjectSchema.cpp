@@ -1,5 +1,11 @@
 #include "ProjectSchema.h"
 
+#include <string>
+
+#include "HostError.h"
+#include "SqliteStatement.h"
+#include "SqliteTransaction.h"
+
 // Ids are 32-bit positive integers (the host records carry int32 ids); the
 // group numbers keep to the ranges of the 16-bit group address value.
 const char* const szEtsProjectSchema = R"SQL(
@@ -86,3 +92,66 @@ CREATE TABLE profile (
     PRIMARY KEY (section, key)
 );
 )SQL";
+
+namespace {
+
+int64_t PragmaValue(TSqliteDatabase& db, const char* szSql)
+{
+    TSqliteStatement statement(db, szSql);
+    return statement.Step() ? statement.Int(0) : 0;
+}
+
+// True for a project database of this version, false for a file without any
+// table; THostError for anything else.
+bool IsProjectDatabase(TSqliteDatabase& db)
+{
+    // The first read of the file: a file that is not a database fails here.
+    const int64_t lTables = PragmaValue(db, "SELECT count(*) FROM sqlite_master");
+    const int64_t lApplicationId = PragmaValue(db, "PRAGMA application_id");
+    if (lApplicationId == EtsProjectApplicationId) {
+        const int64_t lVersion = PragmaValue(db, "PRAGMA user_version");
+        if (lVersion != EtsProjectSchemaVersion)
+            throw THostError("project database '" + db.Path() + "' has schema version " + std::to_string(lVersion) +
+                             ", this program reads version " + std::to_string(EtsProjectSchemaVersion));
+        return true;
+    }
+    if (lTables != 0 || lApplicationId != 0)
+        throw THostError("'" + db.Path() + "' is an SQLite database but not a project database");
+    return false;
+}
+
+void CheckIntegrity(TSqliteDatabase& db)
+{
+    TSqliteStatement check(db, "PRAGMA quick_check(1)");
+    if (check.Step() && check.Text(0) != "ok")
+        throw THostError("the project database '" + db.Path() + "' is damaged (" + check.Text(0) +
+                         "); restore it from a backup");
+}
+
+void CreateSchema(TSqliteDatabase& db)
+{
+    TSqliteTransaction transaction(db);
+    if (IsProjectDatabase(db)) // another process made it meanwhile
+        return;
+    db.Exec(szEtsProjectSchema, "creating the schema");
+    const std::string strPragmas = "PRAGMA application_id = " + std::to_string(EtsProjectApplicationId) +
+                                   "; PRAGMA user_version = " + std::to_string(EtsProjectSchemaVersion);
+    db.Exec(strPragmas.c_str(), "marking the schema");
+    transaction.Commit();
+}
+
+} // namespace
+
+// A project database is recognised by its application id; a file without any
+// table is made one in Create mode. Anything else is refused untouched.
+void PrepareProjectSchema(TSqliteDatabase& db)
+{
+    if (IsProjectDatabase(db)) {
+        if (!db.ReadOnly())
+            CheckIntegrity(db);
+        return;
+    }
+    if (db.Mode() != TSqliteDatabase::TOpenMode::Create)
+        throw THostError("'" + db.Path() + "' is not a project database (empty file; create it first)");
+    CreateSchema(db);
+}

@@ -2,39 +2,34 @@
 
 #include <sqlite3.h>
 
-#include <limits>
-
 #include "HostError.h"
-#include "ProjectSchema.h"
-#include "SqliteStatement.h"
-#include "SqliteTransaction.h"
+#include "SqliteError.h"
 
 namespace {
 
-constexpr int lBusyTimeoutMs = 2000;
-
+// A ReadOnly connection asks for write access too (SQLite falls back to
+// reading when the file is write-protected) and refuses changes itself by
+// query_only: only so can it roll back a crashed writer's journal.
 int OpenFlags(TSqliteDatabase::TOpenMode mode)
 {
-    switch (mode) {
-    case TSqliteDatabase::TOpenMode::ReadOnly:
-        return SQLITE_OPEN_READONLY;
-    case TSqliteDatabase::TOpenMode::ReadWrite:
-        return SQLITE_OPEN_READWRITE;
-    case TSqliteDatabase::TOpenMode::Create:
-        break;
-    }
-    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    return mode == TSqliteDatabase::TOpenMode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                      : SQLITE_OPEN_READWRITE;
 }
 
-int64_t PragmaValue(TSqliteDatabase& db, const char* szSql)
+sqlite3_stmt* Prepare(sqlite3* pDb, const char* szSql, unsigned int dwFlags)
 {
-    TSqliteStatement statement(db, szSql);
-    return statement.Step() ? statement.Int(0) : 0;
+    sqlite3_stmt* pStmt = nullptr;
+    const int lResult = sqlite3_prepare_v3(pDb, szSql, -1, dwFlags, &pStmt, nullptr);
+    if (lResult != SQLITE_OK) {
+        sqlite3_finalize(pStmt);
+        SqliteFail(pDb, lResult, std::string("preparing ") + szSql);
+    }
+    return pStmt;
 }
 
 } // namespace
 
-TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) : strPath(strPathArg)
+TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) : strPath(strPathArg), OpenMode(mode)
 {
     const int lResult = sqlite3_open_v2(strPath.c_str(), &pDb, OpenFlags(mode) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (lResult != SQLITE_OK) {
@@ -45,8 +40,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) 
     }
     try {
         sqlite3_extended_result_codes(pDb, 1);
-        sqlite3_busy_timeout(pDb, lBusyTimeoutMs);
-        PrepareSchema(mode);
+        sqlite3_busy_timeout(pDb, lSqliteBusyTimeoutMs);
+        if (mode == TOpenMode::ReadOnly)
+            Exec("PRAGMA query_only = ON", "opening for reading only");
         Exec("PRAGMA foreign_keys = ON", "switching on foreign keys");
     } catch (...) {
         sqlite3_close(pDb);
@@ -57,36 +53,19 @@ TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) 
 
 TSqliteDatabase::~TSqliteDatabase()
 {
+    for (const auto& entry : Kept)
+        sqlite3_finalize(entry.second.pStmt);
     sqlite3_close(pDb);
 }
 
 bool TSqliteDatabase::ReadOnly() const
 {
-    return sqlite3_db_readonly(pDb, "main") != 0;
+    return OpenMode == TOpenMode::ReadOnly || sqlite3_db_readonly(pDb, "main") != 0;
 }
 
 void TSqliteDatabase::Exec(const char* szSql, const char* szWhat)
 {
-    Check(sqlite3_exec(pDb, szSql, nullptr, nullptr, nullptr), szWhat);
-}
-
-void TSqliteDatabase::Check(int lResult, const char* szWhat) const
-{
-    const int lPrimary = lResult & 0xFF;
-    if (lPrimary == SQLITE_OK || lPrimary == SQLITE_ROW || lPrimary == SQLITE_DONE)
-        return;
-    throw THostError(std::string(szWhat) + ": " + sqlite3_errmsg(pDb) + " (" + strPath + ")");
-}
-
-int32_t TSqliteDatabase::NextFreeId(const char* szTable, int64_t lFloor)
-{
-    const std::string strSql = std::string("SELECT coalesce(max(id), 0) FROM ") + szTable;
-    TSqliteStatement statement(*this, strSql.c_str());
-    const int64_t lHighest = statement.Step() ? statement.Int(0) : 0;
-    const int64_t lNext = std::max(lHighest, lFloor) + 1;
-    if (lNext > std::numeric_limits<int32_t>::max())
-        throw THostError(std::string("no free id left in ") + szTable);
-    return static_cast<int32_t>(lNext);
+    SqliteCheck(pDb, sqlite3_exec(pDb, szSql, nullptr, nullptr, nullptr), szWhat);
 }
 
 int64_t TSqliteDatabase::Changes() const
@@ -94,35 +73,30 @@ int64_t TSqliteDatabase::Changes() const
     return sqlite3_changes(pDb);
 }
 
-bool TSqliteDatabase::HasRow(const char* szTable, int64_t lId)
+TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql)
 {
-    const std::string strSql = std::string("SELECT 1 FROM ") + szTable + " WHERE id = ?1";
-    TSqliteStatement statement(*this, strSql.c_str());
-    return statement.Bind(1, lId).Step();
+    TKept& kept = Kept[szSql];
+    if (kept.bLent)
+        return {Prepare(pDb, szSql, 0), nullptr};
+    if (!kept.pStmt) {
+        try {
+            kept.pStmt = Prepare(pDb, szSql, SQLITE_PREPARE_PERSISTENT);
+        } catch (...) {
+            Kept.erase(szSql);
+            throw;
+        }
+    }
+    kept.bLent = true;
+    return {kept.pStmt, &kept};
 }
 
-// A project database is recognised by its application id; a file without any
-// table is made one in Create mode. Anything else is refused untouched.
-void TSqliteDatabase::PrepareSchema(TOpenMode mode)
+void TSqliteDatabase::GiveBack(TLent lent)
 {
-    // The first read of the file: a file that is not a database fails here.
-    const int64_t lTables = PragmaValue(*this, "SELECT count(*) FROM sqlite_master");
-    const int64_t lApplicationId = PragmaValue(*this, "PRAGMA application_id");
-    if (lApplicationId == EtsProjectApplicationId) {
-        const int64_t lVersion = PragmaValue(*this, "PRAGMA user_version");
-        if (lVersion != EtsProjectSchemaVersion)
-            throw THostError("project database '" + strPath + "' has schema version " + std::to_string(lVersion) +
-                             ", this program reads version " + std::to_string(EtsProjectSchemaVersion));
+    if (!lent.pKept) {
+        sqlite3_finalize(lent.pStmt);
         return;
     }
-    if (lTables != 0 || lApplicationId != 0)
-        throw THostError("'" + strPath + "' is an SQLite database but not a project database");
-    if (mode != TOpenMode::Create)
-        throw THostError("'" + strPath + "' is not a project database (empty file; create it first)");
-    TSqliteTransaction transaction(*this);
-    Exec(szEtsProjectSchema, "creating the schema");
-    const std::string strPragmas = "PRAGMA application_id = " + std::to_string(EtsProjectApplicationId) +
-                                   "; PRAGMA user_version = " + std::to_string(EtsProjectSchemaVersion);
-    Exec(strPragmas.c_str(), "marking the schema");
-    transaction.Commit();
+    sqlite3_reset(lent.pStmt);
+    sqlite3_clear_bindings(lent.pStmt);
+    lent.pKept->bLent = false;
 }

@@ -1,30 +1,30 @@
-// TSqliteDatabase: one open connection to a project database file.
+// TSqliteDatabase: one open connection to a database file.
 //
-// Owns the sqlite3 connection and closes it in its destructor. Opening checks
-// that the file is a project database (application id and schema version)
-// and, in Create mode, lays down the schema in a new or empty file. Foreign
-// keys are switched on for the connection.
-//
-// Every SQLite result is translated here and nowhere else: Check() turns a
-// failing result code into a THostError that names the step and carries
-// SQLite's own message.
+// Owns the sqlite3 connection and closes it in its destructor, and keeps the
+// statements prepared on it for the connection's life: a statement of the
+// same SQL text is compiled once and then reused (see TSqliteStatement).
+// Foreign keys are switched on for the connection. Failures are translated
+// by SqliteCheck (SqliteError.h); what makes a file a project database is
+// checked by PrepareProjectSchema (ProjectSchema.h).
 #ifndef VARNOKEXT_HOST_SQLITEDATABASE_H
 #define VARNOKEXT_HOST_SQLITEDATABASE_H
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class TSqliteDatabase {
 public:
     enum class TOpenMode { ReadOnly, ReadWrite, Create };
 
-    // Opens strPath. ReadOnly and ReadWrite need an existing project database;
-    // Create also accepts a missing or empty file and makes the schema.
-    // THostError when the file cannot be opened, is not a database, is a
-    // database of something else or has another schema version; nothing is
-    // written to such a file.
+    // Opens strPath. ReadOnly and ReadWrite need an existing file, Create
+    // makes a missing one. A ReadOnly connection never changes the content;
+    // it opens the file for writing when the file system allows it, so that
+    // it can roll back what a crashed writer left in the journal. THostError
+    // when the file cannot be opened.
     TSqliteDatabase(const std::string& strPath, TOpenMode mode);
     ~TSqliteDatabase();
     TSqliteDatabase(const TSqliteDatabase&) = delete;
@@ -32,6 +32,7 @@ public:
 
     sqlite3* Handle() const { return pDb; }
     const std::string& Path() const { return strPath; }
+    TOpenMode Mode() const { return OpenMode; }
     // True when the connection cannot write (opened ReadOnly or the file is
     // write-protected).
     bool ReadOnly() const;
@@ -39,23 +40,31 @@ public:
     // Runs SQL text without parameters (fixed statements of our own only).
     // THostError on failure.
     void Exec(const char* szSql, const char* szWhat);
-    // Throws THostError("<what>: <SQLite message>") when lResult is not one
-    // of SQLite's success codes (OK, ROW, DONE); returns otherwise.
-    void Check(int lResult, const char* szWhat) const;
-    // The highest id in the table (0 when empty) plus one, at least
-    // lFloor + 1; THostError when that leaves the 32-bit id range. szTable is
-    // one of the schema's table names, never outside text.
-    int32_t NextFreeId(const char* szTable, int64_t lFloor = 0);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
-    // True when szTable (a schema table name) has a row with that id.
-    bool HasRow(const char* szTable, int64_t lId);
+
+    // The kept statement of szSql, compiled on first use, for one borrower at
+    // a time; while it is lent, a second borrower gets a statement of its
+    // own (no pKept), which it finalizes. THostError when szSql does not
+    // compile.
+    struct TKept {
+        sqlite3_stmt* pStmt = nullptr;
+        bool bLent = false;
+    };
+    struct TLent {
+        sqlite3_stmt* pStmt;
+        TKept* pKept; // null for a statement of its own
+    };
+    TLent Borrow(const char* szSql);
+    // Takes a statement back: reset, bindings cleared (a kept one), or
+    // finalized (one of its own).
+    void GiveBack(TLent lent);
 
 private:
-    void PrepareSchema(TOpenMode mode);
-
     std::string strPath;
+    TOpenMode OpenMode;
     sqlite3* pDb = nullptr;
+    std::unordered_map<std::string, TKept> Kept;
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "GroupStore.h"
 #include "HostError.h"
+#include "ProjectSchema.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
 #include "Utf8Text.h"
@@ -117,6 +118,7 @@ void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
 
 TSqliteHost::TSqliteHost(const std::string& strPath, TOpenMode mode) : Db(strPath, mode)
 {
+    PrepareProjectSchema(Db);
 }
 
 // ---- own operations ---------------------------------------------------------
@@ -142,14 +144,14 @@ std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
 
 void TSqliteHost::SelectProject(int32_t lProjectId)
 {
-    if (!Db.HasRow("projects", lProjectId))
+    if (!TGroupStore::HasRow(Db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
     SelectedProject = lProjectId;
 }
 
 int32_t TSqliteHost::SelectedProjectId()
 {
-    if (SelectedProject && Db.HasRow("projects", *SelectedProject))
+    if (SelectedProject && TGroupStore::HasRow(Db, "projects", *SelectedProject))
         return *SelectedProject;
     TSqliteStatement statement(Db, "SELECT min(id) FROM projects");
     return statement.Step() ? Int32(statement, 0) : 0;
@@ -291,7 +293,7 @@ int32_t TSqliteHost::CoCreateGroupAddress(int32_t lProjectId, int16_t wMain, int
                              std::to_string(lSub) + " out of range (0..15/0..7/0..255)");
         ExpectDatabaseText("the name", strName);
         TSqliteTransaction transaction(Db);
-        if (!Db.HasRow("projects", lProjectId))
+        if (!TGroupStore::HasRow(Db, "projects", lProjectId))
             throw THostError("no project " + std::to_string(lProjectId));
         TGroupAddressText address;
         address.lMain = lMain;

@@ -1,17 +1,16 @@
 // TSqliteStatement: one prepared statement with bound parameters.
 //
-// Owns the sqlite3_stmt and finalizes it in its destructor. Values reach SQL
+// Borrows the connection's kept statement of its SQL text (compiled once per
+// connection) and gives it back, reset, in its destructor. Values reach SQL
 // only through Bind (parameters ?1, ?2, ...), never by pasting text into
-// the statement. Every failure raises THostError through the database's
-// Check().
+// the statement. Every failure raises THostError through SqliteCheck.
 #ifndef VARNOKEXT_HOST_SQLITESTATEMENT_H
 #define VARNOKEXT_HOST_SQLITESTATEMENT_H
 
 #include <cstdint>
 #include <string>
 
-struct sqlite3_stmt;
-class TSqliteDatabase;
+#include "SqliteDatabase.h"
 
 class TSqliteStatement {
 public:
@@ -30,8 +29,6 @@ public:
     bool Step();
     // Steps to the end, for statements without rows.
     void Run();
-    // Back to the start with the same bindings.
-    void Reset();
 
     // Number of result columns; columns of the current row (0-based), NULL
     // reading as 0 or "".
@@ -40,9 +37,10 @@ public:
     std::string Text(int lColumn) const;
 
 private:
+    [[noreturn]] void Fail(int lResult, const char* szAction) const;
+
     TSqliteDatabase& Db;
-    sqlite3_stmt* pStmt = nullptr;
-    std::string strSql;
+    TSqliteDatabase::TLent Lent;
 };
 
 #endif

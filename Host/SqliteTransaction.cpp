@@ -2,9 +2,9 @@
 
 #include "SqliteDatabase.h"
 
-TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db) : Db(db)
+TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db, TKind kind) : Db(db)
 {
-    Db.Exec("BEGIN IMMEDIATE", "beginning a transaction");
+    Db.Exec(kind == TKind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", "beginning a transaction");
 }
 
 TSqliteTransaction::~TSqliteTransaction()

@@ -1,10 +1,11 @@
-// TSqliteTransaction: one write transaction, rolled back unless committed.
+// TSqliteTransaction: one transaction, rolled back unless committed.
 //
-// The constructor begins an immediate transaction (the write lock is taken at
-// once, so a read-only or locked database fails here, before any change);
-// Commit() makes the changes permanent; a destructor without Commit() rolls
-// everything back, so an exception anywhere in between leaves the database
-// exactly as it was.
+// A Write transaction begins immediate (the write lock is taken at once, so a
+// read-only or locked database fails here, before any change); a Read
+// transaction takes the read lock at its first read and keeps one consistent
+// snapshot until it ends. Commit() ends it keeping the changes; a destructor
+// without Commit() rolls everything back, so an exception anywhere in between
+// leaves the database exactly as it was.
 #ifndef VARNOKEXT_HOST_SQLITETRANSACTION_H
 #define VARNOKEXT_HOST_SQLITETRANSACTION_H
 
@@ -12,8 +13,10 @@ class TSqliteDatabase;
 
 class TSqliteTransaction {
 public:
+    enum class TKind { Read, Write };
+
     // THostError when the transaction cannot begin (read-only, locked, ...).
-    explicit TSqliteTransaction(TSqliteDatabase& db);
+    explicit TSqliteTransaction(TSqliteDatabase& db, TKind kind = TKind::Write);
     ~TSqliteTransaction();
     TSqliteTransaction(const TSqliteTransaction&) = delete;
     TSqliteTransaction& operator=(const TSqliteTransaction&) = delete;

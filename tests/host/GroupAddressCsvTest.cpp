@@ -110,8 +110,8 @@ TEST_F(GroupAddressCsv, ABadLineIsReportedAndNothingIsImported)
     ASSERT_EQ(ImportGroupAddressCsv(*Host, 7, "3/3/3;existing\n"), 1u);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1/0/1;a\nnot an address;b\n", "line 2: no group address"},
-        {"1/0/1;a\n1/0/2;b\n1/0/1;again\n", "line 3: group address 1/0/1 exists already"},
-        {"1/0/1;a\n3/3/3;b\n", "line 2: group address 3/3/3 exists already"},
+        {"1/0/1;a\n1/0/2;b\n1/0/1;again\n", "line 3: group address 1/0/1 already exists"},
+        {"1/0/1;a\n3/3/3;b\n", "line 2: group address 3/3/3 already exists"},
         {"1/0/1;a\n16/0/1;b\n", "line 2: \"16/0/1\" is not a group address (main/middle/sub, main/sub or a number 0..32767)"},
         {"16/0/0;x\n1/0/1;a\n", "line 1: \"16/0/0\" is not a group address"},
         {"1/8/0;x\n", "line 1: \"1/8/0\" is not a group address"},

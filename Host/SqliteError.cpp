@@ -1,0 +1,37 @@
+#include "SqliteError.h"
+
+#include <sqlite3.h>
+
+#include "HostError.h"
+
+namespace {
+
+std::string FileOf(sqlite3* pDb)
+{
+    const char* szFile = pDb ? sqlite3_db_filename(pDb, "main") : nullptr;
+    return szFile && *szFile ? szFile : "?";
+}
+
+} // namespace
+
+void SqliteFail(sqlite3* pDb, int lResult, const std::string& strWhat)
+{
+    const std::string strFile = FileOf(pDb);
+    switch (lResult & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw THostError("another program is using the project database '" + strFile + "' (waited " +
+                         std::to_string(lSqliteBusyTimeoutMs / 1000) + " s); try again when it is done");
+    case SQLITE_CORRUPT:
+        throw THostError("the project database '" + strFile + "' is damaged (" + strWhat + ": " +
+                         sqlite3_errmsg(pDb) + "); restore it from a backup");
+    default:
+        break;
+    }
+    if (lResult == SQLITE_READONLY_ROLLBACK)
+        throw THostError("the project database '" + strFile +
+                         "' has to be recovered from an interrupted change, but this user may not write it: "
+                         "open it once with write permission");
+    const char* szMessage = pDb ? sqlite3_errmsg(pDb) : sqlite3_errstr(lResult);
+    throw THostError(strWhat + ": " + szMessage + " (" + strFile + ")");
+}
