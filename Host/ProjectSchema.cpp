@@ -125,7 +125,8 @@ void CheckIntegrity(TSqliteDatabase& db)
     TSqliteStatement check(db, "PRAGMA quick_check(1)");
     if (check.Step() && check.Text(0) != "ok")
         throw THostError("the project database '" + db.Path() + "' is damaged (" + check.Text(0) +
-                         "); restore it from a backup");
+                         "); restore it from a backup",
+                         THostError::TKind::Damaged);
 }
 
 void CreateSchema(TSqliteDatabase& db)

@@ -44,6 +44,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) 
         if (mode == TOpenMode::ReadOnly)
             Exec("PRAGMA query_only = ON", "opening for reading only");
         Exec("PRAGMA foreign_keys = ON", "switching on foreign keys");
+        // Damaged pages are then found when they are read, not taken for
+        // fewer rows.
+        Exec("PRAGMA cell_size_check = ON", "switching on page checks");
     } catch (...) {
         sqlite3_close(pDb);
         pDb = nullptr;

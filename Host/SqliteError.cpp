@@ -20,11 +20,12 @@ void SqliteFail(sqlite3* pDb, int lResult, const std::string& strWhat)
     switch (lResult & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw THostError("another program is using the project database '" + strFile + "' (waited " +
-                         std::to_string(lSqliteBusyTimeoutMs / 1000) + " s); try again when it is done");
+        throw THostError("another program is using the project database '" + strFile +
+                         "'; try again when it is done");
     case SQLITE_CORRUPT:
         throw THostError("the project database '" + strFile + "' is damaged (" + strWhat + ": " +
-                         sqlite3_errmsg(pDb) + "); restore it from a backup");
+                         sqlite3_errmsg(pDb) + "); restore it from a backup",
+                         THostError::TKind::Damaged);
     default:
         break;
     }

@@ -164,6 +164,10 @@ TResult TSqliteHost::Guarded(const char* szOperation, TResult failure, TWork wor
 {
     try {
         return work();
+    } catch (const THostError& error) {
+        strLastError = std::string(szOperation) + ": " + error.what();
+        if (error.Damaged() && strDamageError.empty())
+            strDamageError = strLastError;
     } catch (const std::exception& error) {
         strLastError = std::string(szOperation) + ": " + error.what();
     } catch (...) {

@@ -97,6 +97,11 @@ public:
 
     // Why the last failing TEts2Cdi operation failed ("" before any failure).
     const std::string& LastError() const { return strLastError; }
+    // Why the first TEts2Cdi operation that met damaged pages of the file
+    // failed; "" while none did. A caller that goes on after a failed read
+    // (a lazy load takes it as "nothing there") checks it before it trusts
+    // what it read.
+    const std::string& DamageError() const { return strDamageError; }
     // The connection, for the import and export functions.
     TSqliteDatabase& Database() { return Db; }
 
@@ -161,6 +166,7 @@ private:
     TSqliteDatabase Db;
     std::optional<int32_t> SelectedProject;
     std::string strLastError;
+    std::string strDamageError;
     std::set<std::string> KeptTexts; // GetEtsInfo's strings, valid while the host lives
 
     TRecordCursor<DAL_MAINGROUP> MainGroupCursor;

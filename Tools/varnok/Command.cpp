@@ -52,8 +52,10 @@ int TCommand::Execute()
         TProjectSession*& pSession;
         ~TForget() { pSession = nullptr; }
     } forget{pSession};
-    Choose();
-    return Run();
+    return session.Library([&] {
+        Choose();
+        return Run();
+    });
 }
 
 void TCommand::Choose()

@@ -4,8 +4,9 @@
 // creating the database file when it is missing; "import --csv FILE" adds
 // the group addresses of a CSV list to an existing project. The host
 // validates everything first and imports in one transaction: on any failure
-// the database is as it was, and a database file this command created is
-// removed again.
+// the database is as it was. A missing database is made in a private file
+// and put in place only when the import succeeded, so a failed import leaves
+// no file, and imports running at once never lose one another's work.
 #ifndef VARNOK_TOOL_IMPORTCOMMAND_H
 #define VARNOK_TOOL_IMPORTCOMMAND_H
 
@@ -19,7 +20,8 @@ protected:
     int Run() override;
 
 private:
-    void ImportJson(const std::string& strText);
+    bool ImportIntoNewDatabase(const std::string& strText, std::string& strSummary);
+    std::string ImportJson(const std::string& strPath, const std::string& strText);
     void ImportCsv(const std::string& strText);
 
     std::string strJsonPath;

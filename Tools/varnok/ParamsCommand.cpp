@@ -170,6 +170,7 @@ int TParamsCommand::Run()
         for (tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)
             lines.push_back(Describe(param, pEntry));
     }
+    session.ExpectSoundReads();
     if (bJson)
         WriteJson(std::cout, device, lines);
     else

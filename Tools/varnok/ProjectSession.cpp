@@ -3,26 +3,50 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "HostError.h"
 #include "ToolError.h"
+
+// Only a regular file (or, to create one, nothing) can hold a project.
+void TProjectSession::ExpectDatabaseFile(const std::string& strDbPath, TSqliteHost::TOpenMode mode)
+{
+    namespace fs = std::filesystem;
+    if (strDbPath == ":memory:" || strDbPath.empty())
+        throw TToolError("'" + strDbPath + "' names no file; give the project database's file with --db FILE");
+    std::error_code error;
+    const fs::file_status status = fs::status(strDbPath, error);
+    if (status.type() == fs::file_type::not_found) {
+        if (mode == TSqliteHost::TOpenMode::Create)
+            return;
+        throw TToolError("no project database '" + strDbPath +
+                         "' (create one with: varnok --db FILE import PROJECT.json)");
+    }
+    if (status.type() == fs::file_type::directory)
+        throw TToolError("'" + strDbPath + "' is a folder, not a project database");
+    if (status.type() != fs::file_type::regular && !error)
+        throw TToolError("'" + strDbPath + "' is not a regular file, so it cannot be a project database");
+}
 
 TProjectSession::TProjectSession(const std::string& strDbPath, TSqliteHost::TOpenMode mode)
     : strDbPath(strDbPath)
 {
-    std::error_code error;
-    if (mode != TSqliteHost::TOpenMode::Create && !std::filesystem::exists(strDbPath, error))
-        throw TToolError("no project database '" + strDbPath +
-                         "' (create one with: varnok --db FILE import PROJECT.json)");
-    if (std::filesystem::is_directory(strDbPath, error))
-        throw TToolError("'" + strDbPath + "' is a folder, not a project database");
+    ExpectDatabaseFile(strDbPath, mode);
     pHost = std::make_unique<TSqliteHost>(strDbPath, mode);
     if (mode != TSqliteHost::TOpenMode::ReadOnly && pHost->Database().ReadOnly())
         throw TToolError("the database '" + strDbPath + "' is read-only; nothing was changed");
+    if (mode == TSqliteHost::TOpenMode::ReadOnly)
+        Reading.emplace(pHost->Database(), TSqliteTransaction::TKind::Read);
 }
 
 std::string TProjectSession::HostReason() const
 {
     const std::string& strReason = pHost->LastError();
     return strReason.empty() ? std::string() : " (" + strReason + ")";
+}
+
+void TProjectSession::ExpectSoundReads() const
+{
+    if (!pHost->DamageError().empty())
+        throw THostError(pHost->DamageError(), THostError::TKind::Damaged);
 }
 
 TProjectSummary TProjectSession::ProjectById(int32_t lProjectId)

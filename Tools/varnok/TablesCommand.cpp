@@ -20,6 +20,7 @@ int TTablesCommand::Run()
     const std::vector<TDeviceSummary> devices =
         Device() ? std::vector<TDeviceSummary>{*Device()} : Session().DevicesOf(Project().lProjectId);
     const TProjectTables project(Session().Host(), TreeDeviceId(), devices, TDeviceTables::TScope::BothTables);
+    Session().ExpectSoundReads();
 
     TTablesWriter writer;
     for (const TProjectTables::TDeviceEntry& entry : project.Devices) {

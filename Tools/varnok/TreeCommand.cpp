@@ -20,6 +20,7 @@ int TTreeCommand::Run()
 {
     const TGroupTreeSnapshot tree = TGroupTreeSnapshot::Load(
         Session().Host(), TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
+    Session().ExpectSoundReads(); // a lazy load takes a failed read for an empty level
     const TTreeWriter writer(tree, Project(), !bTwoLevel);
     if (bJson)
         writer.WriteJson(std::cout);

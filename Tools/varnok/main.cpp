@@ -4,6 +4,7 @@
 // every failure to a message on standard error and an exit code: 0 success,
 // 1 the command failed, 2 the command line is wrong. The library's message
 // boxes are printed on standard error while a command runs.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -51,6 +52,9 @@ int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>&
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN); // over a file size limit a write fails (EFBIG) and is reported
+#endif
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
     std::string strDbPath = "project.db";

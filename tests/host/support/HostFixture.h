@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostError.h"
 #include "SqliteHost.h"
 #include "TempDir.h"
 
@@ -26,6 +27,18 @@
 //     1205 flag 1, 1/0/9 flag 0), 20002 (comm 2000, number 5, flag 0, link 3007)
 //   device 2 "Sensor": no parameters, no objects
 extern const char* const szTestProjectJson;
+
+// The message of the THostError that work raises; "" when it raises none.
+template <class TWork>
+std::string ErrorOf(TWork work)
+{
+    try {
+        work();
+    } catch (const THostError& error) {
+        return error.what();
+    }
+    return "";
+}
 
 // Every row of every table, one line each, tables by name.
 std::string DumpDatabase(TSqliteHost& host);

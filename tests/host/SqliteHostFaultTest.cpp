@@ -1,0 +1,109 @@
+// The database host when the database fails under it: a cursor whose next
+// read fails, addresses out of range, damaged pages, a lock another
+// connection holds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EtsGruppenAdressen.h"
+#include "HostError.h"
+#include "HostFixture.h"
+#include "SqliteStatement.h"
+#include "SqliteTransaction.h"
+
+namespace {
+
+constexpr int32_t lLinkedObject = 20001; // two links in the fixture's project
+
+// The first page (1-based) of a table or index of the database.
+int64_t RootPage(TSqliteHost& host, const std::string& strName)
+{
+    TSqliteStatement statement(host.Database(), "SELECT rootpage FROM sqlite_master WHERE name = ?1");
+    return statement.Bind(1, strName).Step() ? statement.Int(0) : 0;
+}
+
+// Overwrites the cell pointers and the start of the content of one page.
+void DamagePage(const std::string& strPath, int64_t lPage, int64_t lPageSize)
+{
+    std::fstream file(strPath, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((lPage - 1) * lPageSize + 8);
+    const std::string strGarbage(300, '\xFF');
+    file.write(strGarbage.data(), static_cast<std::streamsize>(strGarbage.size()));
+}
+
+} // namespace
+
+class SqliteHostFault : public THostFixture {};
+
+// A set that failed to start must not leave the previous set running.
+TEST_F(SqliteHostFault, AFailedModeOneStopsThePreviousSet)
+{
+    DAL_SUB_TO_OBJECT link;
+    ASSERT_EQ(Host->DalGetSubgroupToObjectData(1, -1, -1, lLinkedObject, &link), 0);
+    {
+        TSqliteHost other(strDbPath);
+        other.Database().Exec("DROP TABLE sub_group_links", "dropping the links");
+    }
+    EXPECT_EQ(Host->DalGetSubgroupToObjectData(1, -1, -1, lLinkedObject, &link), 1);
+    EXPECT_NE(Host->LastError().find("sub_group_links"), std::string::npos) << Host->LastError();
+    EXPECT_EQ(Host->DalGetSubgroupToObjectData(2, -1, -1, lLinkedObject, &link), 1) << "no stale record";
+}
+
+TEST_F(SqliteHostFault, AnAddressJustOutOfRangeIsRefusedWithItsReason)
+{
+    struct TCase {
+        int16_t wMain, wMiddle, wSub;
+    };
+    const std::vector<TCase> cases = {{16, 0, 0}, {-1, 0, 0}, {0, 8, 0}, {0, -1, 0}, {0, 0, 256}, {0, 0, -1}};
+    const std::string strBefore = DumpDatabase(*Host);
+    for (const TCase& c : cases) {
+        const std::string strAddress =
+            std::to_string(c.wMain) + "/" + std::to_string(c.wMiddle) + "/" + std::to_string(c.wSub);
+        EXPECT_EQ(Host->CoCreateGroupAddress(1, c.wMain, c.wMiddle, c.wSub, "x", false, false), -1) << strAddress;
+        EXPECT_NE(Host->LastError().find("group address " + strAddress + " out of range"), std::string::npos)
+            << Host->LastError();
+    }
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
+
+// Damaged pages are found when they are read: a change is refused on open,
+// a read answers a failure and marks the host, also where SQLite would take
+// a damaged index for fewer rows.
+TEST_F(SqliteHostFault, ADamagedDatabaseIsNeverReadAsFewerRows)
+{
+    const int64_t lPageSize = [&] {
+        TSqliteStatement statement(Host->Database(), "PRAGMA page_size");
+        return statement.Step() ? statement.Int(0) : 0;
+    }();
+    const int64_t lMainIndex = RootPage(*Host, "sqlite_autoindex_main_groups_1");
+    ASSERT_GT(lMainIndex, 1);
+    Host.reset();
+    DamagePage(strDbPath, lMainIndex, lPageSize);
+
+    const std::string strOpenError = ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });
+    EXPECT_NE(strOpenError.find("is damaged"), std::string::npos) << strOpenError;
+
+    TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+    EXPECT_EQ(reader.DamageError(), "");
+    TEtsGruppenAdressen tree(&reader, 1);
+    tree.LoadAllMainGroups(1);
+    EXPECT_EQ(tree.GetMainGroupFirst(), nullptr);
+    EXPECT_NE(reader.DamageError().find("DalGetMaingroupData"), std::string::npos) << reader.DamageError();
+    EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
+}
+
+TEST_F(SqliteHostFault, ALockHeldByAnotherProgramIsNamedAsSuch)
+{
+    TSqliteHost other(strDbPath);
+    TSqliteTransaction holding(other.Database());
+    Host->Database().Exec("PRAGMA busy_timeout = 50", "waiting less in the test");
+    const std::string strBefore = DumpDatabase(other);
+    EXPECT_EQ(Host->CoCreateGroupAddress(1, 9, 0, 0, "x", false, false), -1);
+    EXPECT_NE(Host->LastError().find("another program is using the project database"), std::string::npos)
+        << Host->LastError();
+    EXPECT_EQ(Host->LastError().find("BEGIN"), std::string::npos) << "no SQL text: " << Host->LastError();
+    EXPECT_FALSE(Host->ProfileWrite("s", "k", "v"));
+    EXPECT_EQ(DumpDatabase(other), strBefore);
+}

@@ -1,0 +1,208 @@
+// varnok against what happens to a database in real use: imports running at
+// once, a writer killed in the middle, damaged pages, files that are no
+// database.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToolFixture.h"
+
+namespace {
+
+// A project of its own id with one group address, so imports of several
+// of them into one database never clash.
+std::string SmallProject(int iId)
+{
+    const nlohmann::json project = {{"format", "varnok-project"},
+                                    {"version", 1},
+                                    {"project", {{"id", iId}, {"name", "Project " + std::to_string(iId)}}},
+                                    {"groupAddresses", {{{"address", "1/1/" + std::to_string(iId)}}}}};
+    return project.dump();
+}
+
+// Project 2 with every group address of 16 main groups: enough rows that
+// the import writes pages into the file before its commit.
+std::string LargeProject()
+{
+    nlohmann::json mains = nlohmann::json::array();
+    for (int iMain = 0; iMain < 16; ++iMain) {
+        nlohmann::json middles = nlohmann::json::array();
+        for (int iMiddle = 0; iMiddle < 8; ++iMiddle) {
+            nlohmann::json subs = nlohmann::json::array();
+            for (int iSub = 0; iSub < 256; ++iSub)
+                subs.push_back({{"number", iSub}, {"name", std::string(60, 'a' + iSub % 26)}});
+            middles.push_back({{"number", iMiddle}, {"subs", subs}});
+        }
+        mains.push_back({{"number", iMain}, {"middles", middles}});
+    }
+    return nlohmann::json{{"format", "varnok-project"},
+                          {"version", 1},
+                          {"project", {{"id", 2}, {"name", "Large"}}},
+                          {"groups", mains}}
+        .dump();
+}
+
+off_t FileSize(const std::string& strPath)
+{
+    struct stat info {};
+    return ::stat(strPath.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+bool Running(pid_t pid)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// The commands that only read, each run on the database of the fixture.
+const std::vector<std::vector<std::string>> ReadCommands = {
+    {"projects"},
+    {"tree", "--project", "1"},
+    {"tree", "--project", "1", "--lazy"},
+    {"tables", "--project", "1"},
+    {"export", "--project", "1"},
+    {"params", "--device", "3"},
+    {"profile", "get", "Tool", "greeting", "--default", "none"}};
+
+} // namespace
+
+class TToolRobustnessTest : public TToolFixture {
+protected:
+    // Runs one import per project file at once, each from a folder of its
+    // own, into ../strDb; the results in the order of the files.
+    std::vector<TToolResult> ImportAtOnce(const std::string& strDb, const std::vector<std::string>& files) const
+    {
+        std::vector<TToolRunner> runners;
+        std::vector<pid_t> pids;
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string strFolder = PathOf("run" + std::to_string(i));
+            std::filesystem::create_directories(strFolder);
+            runners.emplace_back(strFolder);
+        }
+        for (size_t i = 0; i < files.size(); ++i)
+            pids.push_back(runners[i].Start({"--db", "../" + strDb, "import", "../" + files[i]}));
+        std::vector<TToolResult> results;
+        for (size_t i = 0; i < files.size(); ++i)
+            results.push_back(runners[i].Finish(pids[i]));
+        return results;
+    }
+
+    // Every import that said so is in the database, which a writer can open
+    // (opening for a change checks the file's integrity).
+    void ExpectEveryReportedImport(const std::string& strDb, const std::vector<TToolResult>& results) const
+    {
+        const TToolResult projects = Run({"--db", strDb, "projects"});
+        ASSERT_TRUE(Succeeded(projects));
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (results[i].iExitCode != 0)
+                continue;
+            EXPECT_NE(results[i].strOut.find("Imported"), std::string::npos) << results[i].strOut;
+            EXPECT_NE(projects.strOut.find("Project " + std::to_string(i + 2)), std::string::npos)
+                << "import " << i << " reported but lost:\n" << projects.strOut;
+        }
+        EXPECT_TRUE(Succeeded(Run({"--db", strDb, "profile", "set", "Test", "sound", "yes"})));
+    }
+};
+
+TEST_F(TToolRobustnessTest, ImportsAtOnceIntoANewOrAnExistingDatabaseLoseNothing)
+{
+    std::vector<std::string> files;
+    for (int iId = 2; iId <= 5; ++iId) {
+        files.push_back("p" + std::to_string(iId) + ".json");
+        WriteFile(files.back(), SmallProject(iId));
+    }
+    WriteFile("empty.json", "");
+    files.push_back("empty.json"); // fails, while the others go on
+    for (int iRound = 0; iRound < 4; ++iRound) {
+        std::filesystem::remove(PathOf("new.db"));
+        const std::vector<TToolResult> results = ImportAtOnce("new.db", files);
+        for (size_t i = 0; i + 1 < files.size(); ++i)
+            EXPECT_TRUE(Succeeded(results[i])) << "round " << iRound << ", " << files[i];
+        EXPECT_EQ(results.back().iExitCode, 1);
+        ExpectEveryReportedImport("new.db", results);
+        for (const auto& entry : std::filesystem::directory_iterator(strWorkDir))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+    }
+    const std::vector<TToolResult> intoSample = ImportAtOnce("sample.db", files);
+    ExpectEveryReportedImport("sample.db", intoSample);
+    EXPECT_TRUE(Succeeded(RunOnSample({"tree", "--project", "1"})));
+}
+
+TEST_F(TToolRobustnessTest, EveryReadWorksAfterAWriterWasKilledMidImport)
+{
+    WriteFile("large.json", LargeProject());
+    std::vector<std::string> before;
+    for (const std::vector<std::string>& command : ReadCommands)
+        before.push_back(RunOnSample(command).strOut);
+
+    const off_t lSize = FileSize(PathOf("sample.db"));
+    bool bHotJournal = false;
+    for (int iTry = 0; iTry < 5 && !bHotJournal; ++iTry) {
+        const TToolRunner runner(strWorkDir);
+        const pid_t pid = runner.Start({"--db", "sample.db", "import", "large.json"});
+        // Killed once the import has written into the file itself: only
+        // the journal can then bring back the database as it was.
+        while (Running(pid) && FileSize(PathOf("sample.db")) <= lSize)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::kill(pid, SIGKILL);
+        const TToolResult killed = runner.Finish(pid);
+        bHotJournal = killed.iExitCode == 128 + SIGKILL && FileSize(PathOf("sample.db-journal")) > 0;
+        if (!bHotJournal) // too late: the import got through; start again from the sample
+            WriteFile("sample.db", strSampleBytes);
+    }
+    ASSERT_TRUE(bHotJournal) << "no try left the import half-written";
+
+    for (size_t i = 0; i < ReadCommands.size(); ++i) {
+        const TToolResult result = RunOnSample(ReadCommands[i]);
+        EXPECT_TRUE(Succeeded(result)) << ReadCommands[i][0];
+        EXPECT_EQ(result.strOut, before[i]) << ReadCommands[i][0];
+    }
+    EXPECT_FALSE(Exists("sample.db-journal"));
+}
+
+TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
+{
+    // Every page after the first (which names the tables) damaged.
+    const off_t lPageSize = 4096;
+    std::string strBytes = strSampleBytes;
+    ASSERT_GT(strBytes.size(), 4 * static_cast<size_t>(lPageSize));
+    for (size_t dwPage = 1; dwPage * lPageSize < strBytes.size(); ++dwPage)
+        strBytes.replace(dwPage * lPageSize + 8, 300, std::string(300, '\xFF'));
+    WriteFile("sample.db", strBytes);
+
+    std::vector<std::vector<std::string>> commands = ReadCommands;
+    commands.push_back({"add", "9/0/0", "New"});
+    commands.push_back({"profile", "set", "Tool", "greeting", "hello"});
+    commands.push_back({"import", VARNOK_SAMPLE});
+    for (const std::vector<std::string>& command : commands)
+        EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "is damaged")) << command[0];
+    EXPECT_EQ(ReadFile("sample.db"), strBytes);
+}
+
+TEST_F(TToolRobustnessTest, WhatIsNoDatabaseFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    struct TCase {
+        std::vector<std::string> Args;
+        const char* szMessage;
+    };
+    const std::vector<TCase> cases = {
+        {{"--db", "pipe", "tree"}, "'pipe' is not a regular file"},
+        {{"--db", "pipe", "import", VARNOK_SAMPLE}, "'pipe' is not a regular file"},
+        {{"--db", "/dev/null", "projects"}, "'/dev/null' is not a regular file"},
+        {{"--db", ":memory:", "import", VARNOK_SAMPLE}, "':memory:' names no file"},
+        {{"--db", ":memory:", "projects"}, "':memory:' names no file"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_TRUE(FailedWith(Run(c.Args), 1, c.szMessage)) << c.Args[1] << " " << c.Args[2];
+    EXPECT_FALSE(Exists(":memory:"));
+}
