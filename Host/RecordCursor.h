@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "DalProtocol.h"
 #include "HostError.h"
 
 template <class TRecord>
@@ -34,8 +35,8 @@ public:
         bActive = false;
     }
 
-    // Copies the next record into *pRecord: 0; 4 at the end of the set (the
-    // record untouched). THostError when no set for lParentId is running.
+    // Copies the next record into *pRecord: DAL_RECORD; DAL_NO_MORE at the
+    // end of the set (the record untouched). THostError when no set for lParentId is running.
     int32_t Next(int64_t lParentId, TRecord* pRecord)
     {
         if (!bActive)
@@ -44,9 +45,9 @@ public:
             throw THostError("mode 2 for parent " + std::to_string(lParentId) + " while the enumeration of " +
                              std::to_string(lParent) + " runs");
         if (dwNext >= Rows.size())
-            return 4;
+            return DAL_NO_MORE;
         std::memcpy(static_cast<void*>(pRecord), &Rows[dwNext++], sizeof(TRecord));
-        return 0;
+        return DAL_RECORD;
     }
 
 private:

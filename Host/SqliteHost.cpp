@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DalProtocol.h"
+#include "GroupAddressLayout.h"
 #include "GroupStore.h"
 #include "HostError.h"
 #include "ProjectSchema.h"
@@ -16,14 +18,6 @@ namespace {
 constexpr const char* szEtsVersion = "VarnokExt project database 1";
 constexpr const char* szFallbackName = "project";
 constexpr size_t dwMaxFileNameLength = 100;
-
-template <class TRecord>
-TRecord ZeroRecord()
-{
-    TRecord record;
-    std::memset(static_cast<void*>(&record), 0, sizeof(record));
-    return record;
-}
 
 // THostError "<what> is not UTF-8" for a text the database may not hold.
 void ExpectDatabaseText(const char* szWhat, const std::string& strText)
@@ -180,28 +174,28 @@ template <class TRecord>
 int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCursor, const TReadSql& sql,
                           TFill<TRecord> fill, int32_t mode, int32_t lOwnId, int32_t lParentId, TRecord* pRecord)
 {
-    return Guarded(szOperation, int32_t{1}, [&]() -> int32_t {
+    return Guarded(szOperation, DAL_FAILURE, [&]() -> int32_t {
         if (!pRecord)
             throw THostError("no record to fill");
-        if (mode == 3) {
+        if (mode == DAL_MODE_BY_ID) {
             TSqliteStatement statement(Db, sql.szById);
             statement.Bind(1, lOwnId).Bind(2, lParentId);
             if (!statement.Step())
-                return 4;
-            TRecord record = ZeroRecord<TRecord>();
+                return DAL_NO_MORE;
+            TRecord record = DalZeroRecord<TRecord>();
             fill(statement, record);
             std::memcpy(static_cast<void*>(pRecord), &record, sizeof(record));
-            return 0;
+            return DAL_RECORD;
         }
-        if (!pCursor || (mode != 1 && mode != 2))
+        if (!pCursor || (mode != DAL_MODE_FIRST && mode != DAL_MODE_NEXT))
             throw THostError("mode " + std::to_string(mode) + " is not served");
-        if (mode == 1) {
+        if (mode == DAL_MODE_FIRST) {
             pCursor->Stop();
             std::vector<TRecord> rows;
             TSqliteStatement statement(Db, sql.szByParent);
             statement.Bind(1, lParentId);
             while (statement.Step()) {
-                rows.push_back(ZeroRecord<TRecord>());
+                rows.push_back(DalZeroRecord<TRecord>());
                 fill(statement, rows.back());
             }
             pCursor->Start(lParentId, std::move(rows));
@@ -218,7 +212,7 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
     // project's id and name.
     static const TReadSql projectDeviceSql = {nullptr, "SELECT -1 - id, id, name FROM projects WHERE id = -1 - ?1 AND ?2 = -1"};
     return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql, FillDevice, mode,
-                            lDeviceId, -1, pRecord);
+                            lDeviceId, DAL_NO_ID, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)
@@ -253,8 +247,8 @@ int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number, comm_object_key", "parameters",
                                              "project_id");
-    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, FillParameter, mode, lParameterId, -1,
-                               pRecord);
+    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, FillParameter, mode, lParameterId,
+                               DAL_NO_ID, pRecord);
 }
 
 int32_t TSqliteHost::DalGetCommunicationObjectData(int32_t mode, int32_t lId, int32_t lCommObjectKey, int32_t,
@@ -290,11 +284,12 @@ int32_t TSqliteHost::DalGetSubgroupToObjectData(int32_t mode, int32_t lId, int32
 int32_t TSqliteHost::CoCreateGroupAddress(int32_t lProjectId, int16_t wMain, int16_t wMiddle, int16_t wSub,
                                           const std::string& strName, bool, bool)
 {
-    return Guarded("CoCreateGroupAddress", int32_t{-1}, [&]() -> int32_t {
+    return Guarded("CoCreateGroupAddress", DAL_NO_ID, [&]() -> int32_t {
         const int lMain = wMain, lMiddle = wMiddle, lSub = wSub;
-        if (lMain < 0 || lMain > 15 || lMiddle < 0 || lMiddle > 7 || lSub < 0 || lSub > 255)
+        if (!GrpAddrInRange(lMain, lMiddle, lSub))
             throw THostError("group address " + std::to_string(lMain) + "/" + std::to_string(lMiddle) + "/" +
-                             std::to_string(lSub) + " out of range (0..15/0..7/0..255)");
+                             std::to_string(lSub) + " out of range (0.." + std::to_string(GRPADDR_MAIN_MAX) + "/0.." +
+                             std::to_string(GRPADDR_MIDDLE_MAX) + "/0.." + std::to_string(GRPADDR_SUB_MAX) + ")");
         ExpectDatabaseText("the name", strName);
         TSqliteTransaction transaction(Db);
         if (!TGroupStore::HasRow(Db, "projects", lProjectId))
