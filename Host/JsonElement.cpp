@@ -1,5 +1,6 @@
 #include "JsonElement.h"
 
+#include <cmath>
 #include <limits>
 
 #include "HostError.h"
@@ -13,6 +14,11 @@ constexpr int64_t lMaxId = std::numeric_limits<int32_t>::max();
 const char* TypeName(const nlohmann::json& value)
 {
     return value.type_name();
+}
+
+bool IsWholeBeyond64Bits(double dValue)
+{
+    return std::isfinite(dValue) && std::floor(dValue) == dValue && std::fabs(dValue) >= 0x1p63;
 }
 
 } // namespace
@@ -77,6 +83,9 @@ std::vector<TJsonElement> TJsonElement::Items(const char* szMember) const
 
 int64_t TJsonElement::Integer(int64_t lMin, int64_t lMax) const
 {
+    // A whole number beyond 64 bits reaches us as a floating-point one.
+    if (pValue->is_number_float() && IsWholeBeyond64Bits(pValue->get<double>()))
+        Fail(pValue->dump() + " is out of range " + std::to_string(lMin) + ".." + std::to_string(lMax));
     if (!pValue->is_number_integer())
         Fail(std::string("expected an integer, found ") + TypeName(*pValue));
     const bool bHuge = pValue->is_number_unsigned() &&

@@ -1,6 +1,7 @@
 #include "SqliteHost.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -99,6 +100,41 @@ void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
 {
     record.SubgroupId = Int32(row, 2);
     record.LinkFlag = static_cast<uint16_t>(row.Int(3));
+}
+
+// The name with separators, control characters and the characters Windows
+// refuses as '_', ".." runs as '.', without leading and trailing dots and
+// blanks, at most dwMaxFileNameLength characters; "" when nothing is left.
+std::string CleanedFileName(const std::string& strName)
+{
+    static const char* const szRefused = "/\\:*?\"<>|";
+    std::string strSafe;
+    for (char c : strName) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool bRefused = u < 0x20 || u == 0x7F || std::strchr(szRefused, c) != nullptr;
+        if (c == '.' && !strSafe.empty() && strSafe.back() == '.')
+            continue;
+        strSafe += bRefused ? '_' : c;
+    }
+    const size_t dwFirst = strSafe.find_first_not_of(". ");
+    if (dwFirst == std::string::npos)
+        return std::string();
+    strSafe = strSafe.substr(dwFirst, strSafe.find_last_not_of(". ") - dwFirst + 1);
+    if (strSafe.size() > dwMaxFileNameLength)
+        strSafe.resize(strSafe.find_last_not_of(". ", dwMaxFileNameLength - 1) + 1);
+    return strSafe;
+}
+
+// Eight hex digits of the 32-bit FNV-1a hash of the bytes: the same on every
+// platform, so a project keeps its log file.
+std::string NameHash(const std::string& strName)
+{
+    uint32_t dwHash = 2166136261u;
+    for (char c : strName)
+        dwHash = (dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char szHex[9];
+    std::snprintf(szHex, sizeof(szHex), "%08x", static_cast<unsigned>(dwHash));
+    return szHex;
 }
 
 // The two statements of one read, composed as string literals at compile
@@ -370,22 +406,14 @@ const char* TSqliteHost::Kept(const std::string& strText)
 
 std::string TSqliteHost::SafeFileName(const std::string& strName)
 {
-    static const char* const szRefused = "/\\:*?\"<>|";
-    std::string strSafe;
-    for (char c : strName) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        const bool bRefused = u < 0x20 || u == 0x7F || std::strchr(szRefused, c) != nullptr;
-        if (c == '.' && !strSafe.empty() && strSafe.back() == '.')
-            continue;
-        strSafe += bRefused ? '_' : c;
-    }
-    const size_t dwFirst = strSafe.find_first_not_of(". ");
-    if (dwFirst == std::string::npos)
-        return szFallbackName;
-    strSafe = strSafe.substr(dwFirst, strSafe.find_last_not_of(". ") - dwFirst + 1);
-    if (strSafe.size() > dwMaxFileNameLength)
-        strSafe.resize(strSafe.find_last_not_of(". ", dwMaxFileNameLength - 1) + 1);
-    return strSafe;
+    std::string strSafe = CleanedFileName(strName);
+    if (strSafe == strName && !strSafe.empty())
+        return strSafe;
+    // Cleaning maps many names to one ("a/b", "a\\b"): the hash of the name
+    // as given keeps their logs apart.
+    const std::string strSuffix = "-" + NameHash(strName);
+    strSafe = CleanedFileName(strSafe.substr(0, dwMaxFileNameLength - strSuffix.size()));
+    return (strSafe.empty() ? std::string(szFallbackName) : strSafe) + strSuffix;
 }
 
 void TSqliteHost::GetEtsInfo(tagETSINFO* pEtsInfo)

@@ -136,10 +136,12 @@ public:
     bool ProfileWrite(const std::string& strSection, const std::string& strKey,
                       const std::string& strValue) override;
 
-    // The project name as a log file name: separators, control characters and
-    // the characters Windows refuses become '_', ".." runs become '.',
-    // leading and trailing dots and blanks go, at most 100 characters;
-    // "project" when nothing is left.
+    // The project name as a log file name: a name that is safe already stays
+    // as it is. Otherwise separators, control characters and the characters
+    // Windows refuses become '_', ".." runs become '.', leading and trailing
+    // dots and blanks go ("project" when nothing is left), and "-" with eight
+    // hex digits of a hash of the name as given follows, so that distinct
+    // names get distinct files; at most 100 characters in all.
     static std::string SafeFileName(const std::string& strName);
 
 private:

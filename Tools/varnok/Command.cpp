@@ -1,8 +1,19 @@
 #include "Command.h"
 
+#include <limits>
 #include <stdexcept>
 
+#include "NumberText.h"
 #include "ProjectSession.h"
+
+// Ids are read by the strict number reader: CLI11's own conversion takes
+// "0x1" and " 1" as 1 and an empty text as no option.
+CLI::Validator TCommand::StrictId()
+{
+    return CLI::Validator(
+        [](std::string& strText) { return TNumberText::Refusal(strText, 1, std::numeric_limits<int32_t>::max()); },
+        "ID");
+}
 
 TCommand::TCommand(CLI::App& parent, const std::string& strName, const std::string& strDescription,
                    std::string& strDbPath, const TCommandNeeds& needs)
@@ -10,12 +21,12 @@ TCommand::TCommand(CLI::App& parent, const std::string& strName, const std::stri
 {
     AddDbOption(*pApp, strDbPath);
     if (Needs.Project == TCommandNeeds::TProject::IfGiven)
-        pApp->add_option("--project", lProjectId, "select this project")->type_name("ID");
+        pApp->add_option("--project", lProjectId, "select this project")->type_name("ID")->check(StrictId());
     else if (Needs.Project == TCommandNeeds::TProject::Chosen)
         pApp->add_option("--project", lProjectId, "the project (default: the database's only project)")
-            ->type_name("ID");
+            ->type_name("ID")->check(StrictId());
     if (Needs.Device != TCommandNeeds::TDevice::None) {
-        CLI::Option* pDevice = pApp->add_option("--device", lDeviceId, Needs.szDeviceHelp)->type_name("ID");
+        CLI::Option* pDevice = pApp->add_option("--device", lDeviceId, Needs.szDeviceHelp)->type_name("ID")->check(StrictId());
         if (Needs.Device == TCommandNeeds::TDevice::Required)
             pDevice->required();
     }

@@ -62,6 +62,8 @@ public:
     int Execute();
 
     static void AddDbOption(CLI::App& app, std::string& strDbPath);
+    // The check of an id option (1..2147483647, plain decimal).
+    static CLI::Validator StrictId();
 
 protected:
     virtual int Run() = 0;

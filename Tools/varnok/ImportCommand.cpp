@@ -44,6 +44,7 @@ TImportCommand::TImportCommand(CLI::App& parent, std::string& strDbPath)
     pJson->excludes(pCsv);
     App().add_option("--project", lProjectId, "with --csv: the project (default: the database's only project)")
         ->type_name("ID")
+        ->check(StrictId())
         ->needs(pCsv);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,7 @@ TEST_F(SqliteHostChange, EtsInfoNamesTheDatabaseFolderAndASafeProjectName)
                                  "project": {"id": 2, "name": "../../etc/cron.d/x"}})");
     Host->SelectProject(2);
     Host->GetEtsInfo(&info);
-    EXPECT_EQ(std::string(info.szName), "_._etc_cron.d_x");
+    EXPECT_EQ(std::string(info.szName).substr(0, 16), "_._etc_cron.d_x-");
     EXPECT_EQ(std::string(szFirstName), "Test House") << "earlier strings stay valid";
     EXPECT_THROW(Host->SelectProject(3), THostError);
 
@@ -117,21 +118,35 @@ TEST_F(SqliteHostChange, EtsInfoNamesTheDatabaseFolderAndASafeProjectName)
 
 TEST(SqliteHostSafeFileName, KeepsTheNameInsideItsFolder)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Sample Building", "Sample Building"},
+    // A name that had to change gets "-" and eight hex digits after the stem,
+    // so that no two names share a log file.
+    const std::vector<std::pair<std::string, std::string>> changed = {
         {"a/b\\c:d", "a_b_c_d"},
+        {"a/b", "a_b"},
+        {"a\\b", "a_b"},
+        {"a:b", "a_b"},
         {"..", "project"},
+        {".", "project"},
+        {"", "project"},
+        {" . ", "project"},
         {"../x", "_x"},
         {"...hidden..", "hidden"},
         {"a..b", "a.b"},
         {"tab\there\nnew", "tab_here_new"},
-        {"", "project"},
-        {" . ", "project"},
         {"<>|?*\"", "______"},
-        {std::string(150, 'x'), std::string(100, 'x')},
+        {std::string(150, 'x'), std::string(91, 'x')},
+        {std::string(150, 'x') + "y", std::string(91, 'x')},
     };
-    for (const auto& [strName, strSafe] : cases)
-        EXPECT_EQ(TSqliteHost::SafeFileName(strName), strSafe) << strName;
+    std::set<std::string> seen;
+    for (const auto& [strName, strStem] : changed) {
+        const std::string strSafe = TSqliteHost::SafeFileName(strName);
+        EXPECT_EQ(strSafe.substr(0, strStem.size() + 1), strStem + "-") << strName;
+        EXPECT_EQ(strSafe.size(), strStem.size() + 9) << strName;
+        EXPECT_EQ(strSafe.find_first_not_of("0123456789abcdef", strStem.size() + 1), std::string::npos) << strName;
+        EXPECT_TRUE(seen.insert(strSafe).second) << strName << " shares " << strSafe;
+    }
+    for (const std::string strName : {"Sample Building", "project", "a_b", "Küche 1.OG"})
+        EXPECT_EQ(TSqliteHost::SafeFileName(strName), strName) << "safe names stay, and so do their logs";
 }
 
 TEST_F(SqliteHostChange, MeterTextsReachTheSinkWithTheirLine)
