@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int lMainMax = 15;
-constexpr int lMiddleMax = 7;
-constexpr int lSubMax = 255;
-constexpr int lSub11Max = 2047;
 // More digits than the largest number has: never a number in range.
 constexpr size_t dwMaxDigits = 5;
 
@@ -60,10 +56,10 @@ std::optional<TGroupAddressText> ParseTwoLevel(int lMain, const std::string& str
 {
     if (bPlaceholders && strSub == "-")
         return OfParts(TGroupAddressText::TLevel::Main, lMain, 0, 0);
-    const int lSub11 = NumberPart(strSub, lSub11Max);
+    const int lSub11 = NumberPart(strSub, GRPADDR_SUB11_MAX);
     if (lSub11 < 0)
         return std::nullopt;
-    return OfParts(TGroupAddressText::TLevel::Sub, lMain, lSub11 >> 8, lSub11 & 0xFF);
+    return TGroupAddressText::OfValue(GrpAddrComposeTwoLevel(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lSub11)));
 }
 
 std::optional<TGroupAddressText> ParseThreeLevel(int lMain, const std::string& strMiddle, const std::string& strSub,
@@ -71,12 +67,12 @@ std::optional<TGroupAddressText> ParseThreeLevel(int lMain, const std::string& s
 {
     if (bPlaceholders && strMiddle == "-" && strSub == "-")
         return OfParts(TGroupAddressText::TLevel::Main, lMain, 0, 0);
-    const int lMiddle = NumberPart(strMiddle, lMiddleMax);
+    const int lMiddle = NumberPart(strMiddle, GRPADDR_MIDDLE_MAX);
     if (lMiddle < 0)
         return std::nullopt;
     if (bPlaceholders && strSub == "-")
         return OfParts(TGroupAddressText::TLevel::Middle, lMain, lMiddle, 0);
-    const int lSub = NumberPart(strSub, lSubMax);
+    const int lSub = NumberPart(strSub, GRPADDR_SUB_MAX);
     if (lSub < 0)
         return std::nullopt;
     return OfParts(TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub);
@@ -92,7 +88,7 @@ std::optional<TGroupAddressText> TGroupAddressText::Parse(const std::string& str
         const int lValue = NumberPart(strTrimmed, lFreeMax);
         return lValue < 0 ? std::nullopt : std::optional(OfValue(static_cast<uint16_t>(lValue)));
     }
-    const int lMain = parts.size() <= 3 ? NumberPart(parts[0], lMainMax) : -1;
+    const int lMain = parts.size() <= 3 ? NumberPart(parts[0], GRPADDR_MAIN_MAX) : -1;
     if (lMain < 0)
         return std::nullopt;
     return parts.size() == 2 ? ParseTwoLevel(lMain, parts[1], bPlaceholders)
@@ -110,12 +106,12 @@ std::string TGroupAddressText::Refusal(const std::string& strText)
 
 TGroupAddressText TGroupAddressText::OfValue(uint16_t wValue)
 {
-    return OfParts(TLevel::Sub, (wValue >> 11) & lMainMax, (wValue >> 8) & lMiddleMax, wValue & lSubMax);
+    return OfParts(TLevel::Sub, GrpAddrMain(wValue), GrpAddrMiddle(wValue), GrpAddrSub(wValue));
 }
 
 uint16_t TGroupAddressText::Value() const
 {
-    return static_cast<uint16_t>((lMain << 11) | (lMiddle << 8) | lSub);
+    return GrpAddrCompose(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lMiddle), static_cast<uint16_t>(lSub));
 }
 
 std::string TGroupAddressText::ToString() const
@@ -123,15 +119,12 @@ std::string TGroupAddressText::ToString() const
     const std::string strMain = std::to_string(lMain);
     if (Level == TLevel::Main)
         return strMain + "/-/-";
-    const std::string strMiddle = strMain + "/" + std::to_string(lMiddle);
-    return Level == TLevel::Middle ? strMiddle + "/-" : strMiddle + "/" + std::to_string(lSub);
+    if (Level == TLevel::Middle)
+        return strMain + "/" + std::to_string(lMiddle) + "/-";
+    return ToString(TGrpAddrForm::ThreeLevel);
 }
 
-std::string TGroupAddressText::ToString(TForm form) const
+std::string TGroupAddressText::ToString(TGrpAddrForm form) const
 {
-    if (form == TForm::Free)
-        return std::to_string(Value());
-    if (form == TForm::TwoLevel)
-        return std::to_string(lMain) + "/" + std::to_string((lMiddle << 8) | lSub);
-    return ToString();
+    return GrpAddrText(Value(), form);
 }

@@ -4,9 +4,9 @@
 // main group ("1/-/-", "1/-") or a middle group ("1/2/-") in exchanged
 // address lists.
 //
-// A free-level number is the value itself: main group in bits 14..11, middle
-// group in bits 10..8, sub group in bits 7..0. Main groups go up to 15, so
-// the numbers a project can hold are 0..32767.
+// A free-level number is the value itself (GroupAddressLayout.h). Main groups
+// go up to 15 and bit 15 belongs to no field, so the numbers a project can
+// hold are 0..32767. Every text is written by GrpAddrText.
 #ifndef VARNOKEXT_HOST_GROUPADDRESSTEXT_H
 #define VARNOKEXT_HOST_GROUPADDRESSTEXT_H
 
@@ -14,10 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "GroupAddressLayout.h"
+
 struct TGroupAddressText {
     enum class TLevel { Main, Middle, Sub };
-    enum class TForm { ThreeLevel, TwoLevel, Free };
-    static constexpr int lFreeMax = 32767;
+    static constexpr int lFreeMax = GrpAddrCompose(GRPADDR_MAIN_MAX, GRPADDR_MIDDLE_MAX, GRPADDR_SUB_MAX);
 
     TLevel Level = TLevel::Sub;
     int lMain = 0;   // 0..15
@@ -41,7 +42,7 @@ struct TGroupAddressText {
     // "1/2/5", "1/2/-" or "1/-/-".
     std::string ToString() const;
     // A full address in the form given: "1/2/5", "1/517" or "2565".
-    std::string ToString(TForm form) const;
+    std::string ToString(TGrpAddrForm form) const;
 };
 
 #endif

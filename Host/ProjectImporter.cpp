@@ -173,14 +173,14 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
 {
     for (const TJsonElement& main : root.Items("groups")) {
         main.ExpectObject({"number", "name", "id", "middles"});
-        const int lMain = static_cast<int>(main.Integer("number", 0, 15));
+        const int lMain = static_cast<int>(main.Integer("number", 0, GRPADDR_MAIN_MAX));
         const TGroupFields mainFields = GroupFields(main);
         const int32_t lMainId = AtElement(main, [&] {
             return store.AddMainGroup(lProjectId, lMain, mainFields.strName, mainFields.Id);
         });
         for (const TJsonElement& middle : main.Items("middles")) {
             middle.ExpectObject({"number", "name", "id", "subs"});
-            const int lMiddle = static_cast<int>(middle.Integer("number", 0, 7));
+            const int lMiddle = static_cast<int>(middle.Integer("number", 0, GRPADDR_MIDDLE_MAX));
             const TGroupFields middleFields = GroupFields(middle);
             const int32_t lMiddleId = AtElement(middle, [&] {
                 return store.AddMiddleGroup(lMainId, lMiddle, middleFields.strName, middleFields.Id);
@@ -188,7 +188,7 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
             for (const TJsonElement& sub : middle.Items("subs")) {
                 sub.ExpectObject({"number", "name", "id"});
                 const TGroupAddressText address{TGroupAddressText::TLevel::Sub, lMain, lMiddle,
-                                                static_cast<int>(sub.Integer("number", 0, 255))};
+                                                static_cast<int>(sub.Integer("number", 0, GRPADDR_SUB_MAX))};
                 const TGroupFields subFields = GroupFields(sub);
                 AtElement(sub, [&] {
                     if (store.FindSubGroup(lMiddleId, address.lSub))

@@ -2,12 +2,12 @@
 
 #include <iostream>
 
-#include "AddressText.h"
 #include "DalRecords.h"
 #include "EtsGruppenAdressen.h"
 #include "EtsMainGroup.h"
 #include "EtsMiddleGroup.h"
 #include "EtsSubGroup.h"
+#include "GroupAddressText.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
 #include "Utf8Text.h"
@@ -17,11 +17,11 @@ namespace {
 // The longest name a sub group record keeps (the rest would be cut off).
 constexpr size_t nMaxNameLength = sizeof(DAL_SUBGROUP::Name) - 1;
 
-TEtsSubGroup* FindInTree(TEtsGruppenAdressen& root, const TAddressText::TParts& parts)
+TEtsSubGroup* FindInTree(TEtsGruppenAdressen& root, const TGroupAddressText& address)
 {
-    TEtsMainGroup* pMain = root.GetMainGrpInfo(parts.wMain);
-    TEtsMiddleGroup* pMiddle = pMain ? pMain->GetMiddleGrpInfo(parts.wMiddle) : nullptr;
-    return pMiddle ? pMiddle->GetSubGrpInfo(parts.wSub) : nullptr;
+    TEtsMainGroup* pMain = root.GetMainGrpInfo(static_cast<int16_t>(address.lMain));
+    TEtsMiddleGroup* pMiddle = pMain ? pMain->GetMiddleGrpInfo(static_cast<int16_t>(address.lMiddle)) : nullptr;
+    return pMiddle ? pMiddle->GetSubGrpInfo(static_cast<int16_t>(address.lSub)) : nullptr;
 }
 
 } // namespace
@@ -31,14 +31,14 @@ TAddCommand::TAddCommand(CLI::App& parent, std::string& strDbPath)
                {TCommandNeeds::TDatabase::Write, TCommandNeeds::TProject::Chosen, TCommandNeeds::TDevice::Optional,
                 "read the tree through this device (default: the project itself)"})
 {
-    App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5) or main/sub (1/517)")->required();
+    App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
     App().add_option("NAME", strName, "the group address's name")->required();
 }
 
 int TAddCommand::Run()
 {
-    const TAddressText::TParts parts = TAddressText::Parse(strAddress);
-    const std::string strText = TAddressText::Format(TAddressText::Value(parts));
+    const TGroupAddressText address = AddressArgument(strAddress);
+    const std::string strText = address.ToString();
     if (strName.size() > nMaxNameLength)
         throw TToolError("the name has " + TUtf8Text::SizeText(strName) + "; a group address keeps at most " +
                              std::to_string(nMaxNameLength) + " bytes",
@@ -46,11 +46,12 @@ int TAddCommand::Run()
 
     TEtsGruppenAdressen root(&Session().Host(), TreeDeviceId());
     root.LoadAll(TreeDeviceId());
-    if (FindInTree(root, parts) != nullptr)
+    if (FindInTree(root, address) != nullptr)
         throw TToolError("group address " + strText + " already exists in project " + std::to_string(root.lProjectId));
 
     TEtsSubGroup* pSub = nullptr;
-    if (!root.CreateGroupAddress(pSub, parts.wMain, parts.wMiddle, parts.wSub, strName))
+    if (!root.CreateGroupAddress(pSub, static_cast<int16_t>(address.lMain), static_cast<int16_t>(address.lMiddle),
+                                 static_cast<int16_t>(address.lSub), strName))
         throw TToolError("the database refused to create group address " + strText + Session().HostReason());
     if (pSub == nullptr) {
         TToolError::PrintWarning("group address " + strText +

@@ -5,6 +5,7 @@
 
 #include "NumberText.h"
 #include "ProjectSession.h"
+#include "ToolError.h"
 
 // Ids are read by the strict number reader: CLI11's own conversion takes
 // "0x1" and " 1" as 1 and an empty text as no option.
@@ -13,6 +14,18 @@ CLI::Validator TCommand::StrictId()
     return CLI::Validator(
         [](std::string& strText) { return TNumberText::Refusal(strText, 1, std::numeric_limits<int32_t>::max()); },
         "ID");
+}
+
+TGroupAddressText TCommand::AddressArgument(const std::string& strText)
+{
+    const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strText, false);
+    if (!address)
+        throw TToolError("bad group address '" + strText +
+                             "': expected main/middle/sub (main 0..15, middle 0..7, sub 0..255, as in 1/2/5), "
+                             "main/sub (sub 0..2047, as in 1/517) or a number 0.." +
+                             std::to_string(TGroupAddressText::lFreeMax),
+                         TToolError::iUsageError);
+    return *address;
 }
 
 TCommand::TCommand(CLI::App& parent, const std::string& strName, const std::string& strDescription,

@@ -22,6 +22,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "GroupAddressText.h"
 #include "SqliteHost.h"
 
 class TProjectSession;
@@ -64,6 +65,9 @@ public:
     static void AddDbOption(CLI::App& app, std::string& strDbPath);
     // The check of an id option (1..2147483647, plain decimal).
     static CLI::Validator StrictId();
+    // A group address argument in any text form; a usage error naming the
+    // forms otherwise.
+    static TGroupAddressText AddressArgument(const std::string& strText);
 
 protected:
     virtual int Run() = 0;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AddressText.h"
+#include "GroupAddressLayout.h"
 #include "DalProtocol.h"
 #include "DalRecords.h"
 #include "ProjectJson.h"
@@ -86,7 +86,7 @@ void CheckUnused(const TProjectTables& project, std::vector<TFinding>& findings)
             for (const TSubGroupEntry& sub : middle.SubGroups)
                 if (linked.count(sub.lId) == 0)
                     findings.push_back({szUnusedGroupAddress,
-                                        "group address " + TAddressText::Format(sub.wGrpAddr) + " " +
+                                        "group address " + GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel) + " " +
                                             Quoted(sub.strName) + " (id " + std::to_string(sub.lId) + ")",
                                         "no device object links it"});
 }

@@ -1,6 +1,6 @@
 #include "TablesWriter.h"
 
-#include "AddressText.h"
+#include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "TextTable.h"
 
@@ -13,7 +13,7 @@ std::string Entries(size_t nCount)
 
 std::string AddressOf(const TAssociationRow& row)
 {
-    return row.bKnownGroup ? TAddressText::Format(row.wGrpAddr) : "?";
+    return row.bKnownGroup ? GrpAddrText(row.wGrpAddr, TGrpAddrForm::ThreeLevel) : "?";
 }
 
 void WriteDeviceText(std::ostream& out, const TDeviceSummary& device, const TDeviceTables& tables)
@@ -22,7 +22,7 @@ void WriteDeviceText(std::ostream& out, const TDeviceSummary& device, const TDev
     out << "  Group address table (" << Entries(tables.GroupAddresses.size()) << ")\n";
     TTextTable grpAddrTable({{"group", true}, {"address", false}, {"name", false}}, "    ");
     for (const TGroupAddressRow& row : tables.GroupAddresses)
-        grpAddrTable.AddRow({std::to_string(row.uGroupNumber), TAddressText::Format(row.wGrpAddr), row.strName});
+        grpAddrTable.AddRow({std::to_string(row.uGroupNumber), GrpAddrText(row.wGrpAddr, TGrpAddrForm::ThreeLevel), row.strName});
     grpAddrTable.Write(out);
 
     out << "  Association table (" << Entries(tables.Associations.size()) << ")\n";
@@ -57,7 +57,7 @@ void TTablesWriter::WriteJson(std::ostream& out) const
     for (const TDeviceEntry& entry : Devices) {
         nlohmann::ordered_json grpAddrs = nlohmann::ordered_json::array();
         for (const TGroupAddressRow& row : entry.Tables.GroupAddresses)
-            grpAddrs.push_back({{"group", row.uGroupNumber}, {"address", TAddressText::Format(row.wGrpAddr)},
+            grpAddrs.push_back({{"group", row.uGroupNumber}, {"address", GrpAddrText(row.wGrpAddr, TGrpAddrForm::ThreeLevel)},
                                 {"value", row.wGrpAddr}, {"name", row.strName}});
         nlohmann::ordered_json associations = nlohmann::ordered_json::array();
         for (const TAssociationRow& row : entry.Tables.Associations)

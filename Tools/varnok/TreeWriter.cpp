@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AddressText.h"
+#include "GroupAddressLayout.h"
 #include "JsonText.h"
 
 namespace {
@@ -54,12 +54,12 @@ void TTreeWriter::WriteText(std::ostream& out) const
             for (size_t s = 0; s < middle.SubGroups.size(); ++s) {
                 const TSubGroupEntry& sub = middle.SubGroups[s];
                 WriteNode(out, strMiddleIndent, s + 1 == middle.SubGroups.size(),
-                          Labelled(TAddressText::Format(sub.wGrpAddr, true), sub.strName));
+                          Labelled(GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel), sub.strName));
             }
         }
         for (size_t s = 0; s < flat.size(); ++s)
             WriteNode(out, strMainIndent, s + 1 == flat.size(),
-                      Labelled(TAddressText::Format(flat[s]->wGrpAddr, false), flat[s]->strName));
+                      Labelled(GrpAddrText(flat[s]->wGrpAddr, TGrpAddrForm::TwoLevel), flat[s]->strName));
     }
 }
 
@@ -72,7 +72,7 @@ void TTreeWriter::WriteJson(std::ostream& out) const
             nlohmann::ordered_json subs = nlohmann::ordered_json::array();
             for (const TSubGroupEntry& sub : middle.SubGroups)
                 subs.push_back({{"number", sub.lNumber}, {"name", sub.strName}, {"id", sub.lId},
-                                {"address", TAddressText::Format(sub.wGrpAddr, bThreeLevelView)}});
+                                {"address", GrpAddrText(sub.wGrpAddr, bThreeLevelView ? TGrpAddrForm::ThreeLevel : TGrpAddrForm::TwoLevel)}});
             middles.push_back({{"number", middle.lNumber}, {"name", middle.strName}, {"id", middle.lId},
                                {"subs", std::move(subs)}});
         }

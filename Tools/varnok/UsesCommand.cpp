@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AddressText.h"
+#include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "ProjectSession.h"
 #include "ProjectTables.h"
@@ -50,7 +50,7 @@ std::string GroupText(const TLinkRow& link)
 
 void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TUse>& uses)
 {
-    out << "Group address " << TAddressText::Format(sub.wGrpAddr) << " '" << sub.strName << "' (id " << sub.lId
+    out << "Group address " << GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel) << " '" << sub.strName << "' (id " << sub.lId
         << "): " << uses.size() << (uses.size() == 1 ? " use" : " uses") << "\n";
     if (uses.empty())
         return;
@@ -75,7 +75,7 @@ void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
                         {"flag", use.pLink->wLinkFlag},
                         {"group", use.pLink->uGroupNumber == 0 ? nlohmann::ordered_json()
                                                                : nlohmann::ordered_json(use.pLink->uGroupNumber)}});
-    out << JsonText({{"address", TAddressText::Format(sub.wGrpAddr)},
+    out << JsonText({{"address", GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel)},
                      {"value", sub.wGrpAddr},
                      {"id", sub.lId},
                      {"name", sub.strName},
@@ -106,19 +106,19 @@ TUsesCommand::TUsesCommand(CLI::App& parent, std::string& strDbPath)
     : TCommand(parent, "uses", "List the device objects linked to a group address", strDbPath,
                {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen})
 {
-    App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5) or main/sub (1/517)")->required();
+    App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
     App().add_flag("--json", bJson, "print JSON instead of a table");
 }
 
 int TUsesCommand::Run()
 {
-    const uint16_t wGrpAddr = TAddressText::Value(TAddressText::Parse(strAddress));
+    const uint16_t wGrpAddr = AddressArgument(strAddress).Value();
     const TProjectTables project(Session().Host(), TreeDeviceId(), Session().DevicesOf(Project().lProjectId),
                                  TDeviceTables::TScope::GroupAddressTable);
     const TSubGroupEntry* pSub = FindSubGroup(project.Tree, wGrpAddr);
     if (!pSub)
         throw TToolError("project " + std::to_string(Project().lProjectId) + " '" + Project().strName +
-                         "' has no group address " + TAddressText::Format(wGrpAddr));
+                         "' has no group address " + GrpAddrText(wGrpAddr, TGrpAddrForm::ThreeLevel));
     const std::vector<TUse> uses = UsesOf(project, pSub->lId);
     WarnUnnumbered(project, uses);
     if (bJson)
