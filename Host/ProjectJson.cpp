@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GroupAddressText.h"
 #include "HostError.h"
 #include "ProjectImporter.h"
 #include "SqliteStatement.h"
@@ -35,23 +36,50 @@ std::string Exported(const TSqliteStatement& row, int lColumn, const char* szRec
     return strText;
 }
 
-TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId)
+TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId)
+{
+    return RowsAsJson(db, "SELECT id, number, name FROM sub_groups WHERE middle_group_id = ?1 ORDER BY number",
+                      lMiddleGroupId, [](const TSqliteStatement& sub) {
+                          return TOrderedJson{
+                              {"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
+                      });
+}
+
+// Main and middle groups by number, with their sub groups when bSubs.
+TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
 {
     return RowsAsJson(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1 ORDER BY number",
-                      lProjectId, [&db](const TSqliteStatement& main) {
+                      lProjectId, [&db, bSubs](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
             db, "SELECT id, number, name FROM middle_groups WHERE main_group_id = ?1 ORDER BY number", main.Int(0),
-            [&db](const TSqliteStatement& middle) {
-                const TOrderedJson subs = RowsAsJson(
-                    db, "SELECT id, number, name FROM sub_groups WHERE middle_group_id = ?1 ORDER BY number",
-                    middle.Int(0), [](const TSqliteStatement& sub) {
-                        return TOrderedJson{{"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
-                    });
-                return TOrderedJson{
-                    {"number", middle.Int(1)}, {"name", Exported(middle, 2, "middle group")}, {"id", middle.Int(0)}, {"subs", subs}};
+            [&db, bSubs](const TSqliteStatement& middle) {
+                TOrderedJson group{
+                    {"number", middle.Int(1)}, {"name", Exported(middle, 2, "middle group")}, {"id", middle.Int(0)}};
+                if (bSubs)
+                    group["subs"] = SubGroupsAsJson(db, middle.Int(0));
+                return group;
             });
-        return TOrderedJson{{"number", main.Int(1)}, {"name", Exported(main, 2, "main group")}, {"id", main.Int(0)}, {"middles", middles}};
+        return TOrderedJson{
+            {"number", main.Int(1)}, {"name", Exported(main, 2, "main group")}, {"id", main.Int(0)}, {"middles", middles}};
     });
+}
+
+// Every sub group as a flat address in the form given, by address.
+TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form)
+{
+    return RowsAsJson(
+        db,
+        "SELECT s.id, g.number, m.number, s.number, s.name FROM sub_groups s "
+        "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
+        "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number",
+        lProjectId, [form](const TSqliteStatement& sub) {
+            TGroupAddressText address;
+            address.lMain = static_cast<int>(sub.Int(1));
+            address.lMiddle = static_cast<int>(sub.Int(2));
+            address.lSub = static_cast<int>(sub.Int(3));
+            return TOrderedJson{
+                {"address", address.ToString(form)}, {"name", Exported(sub, 4, "sub group")}, {"id", sub.Int(0)}};
+        });
 }
 
 TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
@@ -77,7 +105,7 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
                         {"objects", objects}};
 }
 
-std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName)
+std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form)
 {
     if (!TUtf8Text::IsValid(strName))
         throw THostError("the project's name is not UTF-8");
@@ -85,7 +113,10 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
     document["format"] = "varnok-project";
     document["version"] = 1;
     document["project"] = TOrderedJson{{"id", lProjectId}, {"name", strName}};
-    document["groups"] = GroupsAsJson(db, lProjectId);
+    const bool bNested = form == TGrpAddrForm::ThreeLevel;
+    document["groups"] = GroupsAsJson(db, lProjectId, bNested);
+    if (!bNested)
+        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form);
     document["parameters"] = RowsAsJson(
         db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
         [](const TSqliteStatement& row) {
@@ -111,7 +142,7 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
     TProjectImporter(host.Database()).Import(strJsonText);
 }
 
-std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId)
+std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
 {
     TSqliteDatabase& db = host.Database();
     TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
@@ -119,7 +150,7 @@ std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId)
         throw THostError("no project " + std::to_string(lProjectId));
 
     try {
-        return ProjectAsJson(db, lProjectId, project.Text(0));
+        return ProjectAsJson(db, lProjectId, project.Text(0), form);
     } catch (const THostError& error) {
         throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }

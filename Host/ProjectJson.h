@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
 // Imports one project description into the host's database, in one
@@ -13,11 +14,15 @@
 // failure; the database is then left exactly as it was.
 void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
 
-// The project as a JSON description: nested groups with every id, then the
-// parameters, communication objects and devices, each in id order.
+// The project as a JSON description: groups with every id, then the
+// parameters, communication objects and devices, each in id order. In the
+// three-level form the groups are nested down to the sub groups; in the
+// two-level and free-level forms the main and middle groups are, and the sub
+// groups follow as "groupAddresses" in that text form, by address.
 // Importing the result into an empty database gives the same content.
-// THostError for an unknown project, a text that is not UTF-8 or a database
-// failure.
-std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId);
+// THostError for an unknown project, a text that is not UTF-8 (naming its
+// record) or a database failure.
+std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
+                              TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 
 #endif

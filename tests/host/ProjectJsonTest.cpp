@@ -249,3 +249,68 @@ TEST_F(ProjectJson, ALongArrayIsReadInLinearTime)
 {
     EXPECT_TRUE(SucceedsInChildWithin(std::chrono::seconds(60), LongArrayIsRefusedAtItsFirstElement));
 }
+
+TEST_F(ProjectJson, TwoLevelAndFreeLevelExportsImportBackToTheSameProject)
+{
+    const std::string strThreeLevel = ExportProjectJson(*Host, 1);
+    const std::vector<std::pair<TGrpAddrForm, std::vector<std::string>>> forms = {
+        {TGrpAddrForm::TwoLevel, {R"("address": "1/0",)", R"("address": "1/9",)", R"("address": "1/513",)",
+                                  R"("address": "1/517",)", R"("address": "2/260",)", R"("address": "3/7",)"}},
+        {TGrpAddrForm::Free, {R"("address": "2048",)", R"("address": "2057",)", R"("address": "2561",)",
+                              R"("address": "2565",)", R"("address": "4356",)", R"("address": "6151",)"}},
+    };
+    for (const auto& [form, addressesInOrder] : forms) {
+        const std::string strExported = ExportProjectJson(*Host, 1, form);
+        size_t dwPos = 0;
+        for (const std::string& strAddress : addressesInOrder) {
+            dwPos = strExported.find(strAddress, dwPos);
+            ASSERT_NE(dwPos, std::string::npos) << strAddress << " in order in\n" << strExported;
+        }
+        EXPECT_EQ(strExported.find("\"subs\""), std::string::npos);
+        TTempDir dir;
+        TSqliteHost copy(dir.File("copy.db"), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(copy, strExported);
+        EXPECT_EQ(DumpDatabase(copy), DumpDatabase(*Host)) << strExported;
+        EXPECT_EQ(ExportProjectJson(copy, 1, form), strExported);
+        EXPECT_EQ(ExportProjectJson(copy, 1), strThreeLevel);
+    }
+}
+
+TEST_F(ProjectJson, FreeLevelAddressesAreTheValueItself)
+{
+    // 9/0/1 is 18433, 15/7/255 the largest, 32767.
+    ImportProjectJson(*Host, Project1With(R"("groupAddresses": [{"address": "18433", "id": 9001}, {"address": " 32767 "}],
+        "devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0,
+                     "links": [{"address": "2565"}, {"address": "18433"}]}]}])"));
+    DAL_SUB_TO_OBJECT link;
+    ASSERT_EQ(Host->DalGetSubgroupToObjectData(1, -1, -1, 20003, &link), 0);
+    EXPECT_EQ(int32_t{link.SubgroupId}, 1205);
+    ASSERT_EQ(Host->DalGetSubgroupToObjectData(2, -1, -1, 20003, &link), 0);
+    EXPECT_EQ(int32_t{link.SubgroupId}, 9001);
+    const std::string strExported = ExportProjectJson(*Host, 1);
+    EXPECT_NE(strExported.find(R"("number": 9,)"), std::string::npos);
+    EXPECT_NE(strExported.find(R"("number": 255,
+              "name": "",
+              "id": 9002)"), std::string::npos) << strExported;
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {R"("groupAddresses": [{"address": "32768"}])", "groupAddresses[0].address: 32768 is out of range 0..32767"},
+        {R"("groupAddresses": [{"address": "65535"}])", "groupAddresses[0].address: 65535 is out of range 0..32767"},
+        {R"("groupAddresses": [{"address": "123456789012"}])", "groupAddresses[0].address: 123456789012 is out of range 0..32767"},
+        {R"("groupAddresses": [{"address": "-1"}])", "groupAddresses[0].address: \"-1\" is not a group address (main/middle/sub, main/sub or a number 0..32767)"},
+        {R"("groupAddresses": [{"address": "0x10"}])", "groupAddresses[0].address: \"0x10\" is not a group address"},
+        {R"("groupAddresses": [{"address": 2565}])", "groupAddresses[0].address: expected a text, found number"},
+        {R"("devices": [{"id": 4, "objects": [{"id": 20004, "commObject": 1000, "number": 0, "links": [{"address": "40000"}]}]}])", "devices[0].objects[0].links[0].address: 40000 is out of range 0..32767"},
+        {R"("devices": [{"id": 4, "objects": [{"id": 20004, "commObject": 1000, "number": 0, "links": [{"address": "4097"}]}]}])", "devices[0].objects[0].links[0]: no group address 4097"},
+    };
+    const std::string strBefore = DumpDatabase(*Host);
+    for (const auto& [strBody, strError] : refused) {
+        try {
+            ImportProjectJson(*Host, Project1With(strBody));
+            ADD_FAILURE() << "accepted: " << strBody;
+        } catch (const THostError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, strError.size()), strError);
+        }
+    }
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
