@@ -128,7 +128,8 @@ TEST_F(TToolBadInputTest, ProjectMustBeChosenAndHoldTheDeviceGiven)
         EXPECT_TRUE(FailedWith(RunOnSample(args), 1, "holds 2 projects: choose one with --project ID")) << szCommand;
     }
     EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--project", "2", "--device", "5"}), 1, "no device 5 in project 2"));
-    EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--device", "-2"}), 1, "no device -2"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--device", "-2"}), 2, "--device: -2 is out of range 1..2147483647"))
+        << "a project device is no device to choose";
     EXPECT_TRUE(Succeeded(RunOnSample({"tree", "--project", "1"})));
     EXPECT_EQ(ReadFile("sample.db"), strBefore);
 }
