@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "Utf8Text.h"
+
 namespace {
 
-// Characters, not bytes: continuation bytes of UTF-8 do not count.
+// Characters, not bytes.
 size_t DisplayWidth(const std::string& strText)
 {
-    return static_cast<size_t>(std::count_if(strText.begin(), strText.end(),
-                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return TUtf8Text::Length(strText);
 }
 
 } // namespace

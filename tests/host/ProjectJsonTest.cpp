@@ -230,6 +230,7 @@ TEST_F(ProjectJson, ProjectsStayApart)
         {R"("parameters": [{"id": 3, "number": 1, "commObjectKey": 100}]})", "parameters[0].commObjectKey: key 100 belongs to project 1"},
         {R"("devices": [{"id": 3, "parameters": [{"id": 10003, "parameter": 1}]}]})", "devices[0].parameters[0]: no parameter 1"},
         {R"("devices": [{"id": 3, "objects": [{"id": 20003, "commObject": 1000, "number": 0}]}]})", "devices[0].objects[0]: no communication object 1000"},
+        {R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0}]})", "commObjects[0].key: no parameter with commObjectKey 100"},
     };
     const std::string strBefore = DumpDatabase(*Host);
     for (const auto& [strBody, strError] : cases) {
