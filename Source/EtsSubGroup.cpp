@@ -1,7 +1,37 @@
 #include "EtsSubGroup.h"
 
 #include "EtsGroupChain.h"
+#include "EtsNodeCache.h"
 #include "GroupAddressLayout.h"
+
+namespace {
+
+// As many sub groups as there are group address values: a whole tree of
+// distinct addresses, reloaded, finds all the memory it needs.
+constexpr size_t MAX_KEPT_SUB_GROUPS = 65536;
+
+// Never destroyed: sub groups freed during the process's exit still find it.
+TEtsNodeCache& SubGroupCache()
+{
+    static TEtsNodeCache* const pCache = new TEtsNodeCache(sizeof(TEtsSubGroup), MAX_KEPT_SUB_GROUPS);
+    return *pCache;
+}
+
+} // namespace
+
+void* TEtsSubGroup::operator new(std::size_t dwSize)
+{
+    // A derived class's larger objects take the global way.
+    return dwSize == sizeof(TEtsSubGroup) ? SubGroupCache().Allocate() : ::operator new(dwSize);
+}
+
+void TEtsSubGroup::operator delete(void* pNode, std::size_t dwSize) noexcept
+{
+    if (dwSize == sizeof(TEtsSubGroup))
+        SubGroupCache().Release(pNode);
+    else
+        ::operator delete(pNode);
+}
 
 TEtsSubGroup::TEtsSubGroup(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP* pDalSubGroup, uint16_t wMainMiddleNr)
     : pEts2Cdi(pEts2Cdi), pNext(nullptr), wGrpAddr(0), DalSubGroup(*pDalSubGroup)

@@ -12,6 +12,7 @@
 #ifndef VARNOKEXT_SOURCE_ETSSUBGROUP_H
 #define VARNOKEXT_SOURCE_ETSSUBGROUP_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "DalProtocol.h" // ETS_GRPADDR_NONE
@@ -30,6 +31,11 @@ public:
     ~TEtsSubGroup();
     TEtsSubGroup(const TEtsSubGroup&) = delete;
     TEtsSubGroup& operator=(const TEtsSubGroup&) = delete;
+    // new and delete as for any class (a caller may create and free sub
+    // groups too); the memory of freed sub groups is kept for the next ones,
+    // so that reloading a tree does not ask the system for fresh pages.
+    static void* operator new(std::size_t dwSize);
+    static void operator delete(void* pNode, std::size_t dwSize) noexcept;
 
     // Appends pSubGroup (taking ownership) at the end of the chain that
     // starts at this node.

@@ -36,11 +36,11 @@ def line(name, pairs, a_name, b_name, unit="ms", scale=1.0):
 
 # ---- in-process ---------------------------------------------------------------
 
-def google_benchmark(build, rounds, pattern="BM_(TreeLoad|Floor|DeviceTables)/", env=None):
+def google_benchmark(build, rounds, pattern="BM_(TreeLoad|Floor|DeviceTables)/"):
     out = subprocess.run([os.path.join(build, "bench", "TreeLoadBench"), f"--benchmark_filter={pattern}",
                           f"--benchmark_repetitions={rounds}", "--benchmark_enable_random_interleaving=true",
                           "--benchmark_min_time=0.2", "--benchmark_format=json"],
-                         check=True, capture_output=True, text=True, env=env).stdout
+                         check=True, capture_output=True, text=True).stdout
     runs = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "iteration":
@@ -65,13 +65,6 @@ def in_process(build, rounds):
                  f"(ratio {statistics.median(ratios[32768]):.2f} vs {statistics.median(ratios[8192]):.2f})")
     pairs = paired(runs, "BM_DeviceTables/10000", "BM_DeviceTables/1000", "per_link")
     lines.append(line("device tables per link 10000 vs 1000 links", pairs, "10000 links", "1000 links", "ns", 1e9))
-    # The same load where malloc keeps freed memory instead of giving it back
-    # to the system: what is left without the kernel's fresh zeroed pages.
-    warm = dict(os.environ, GLIBC_TUNABLES="glibc.malloc.trim_threshold=4000000000")
-    runs = google_benchmark(build, rounds, "BM_(TreeLoad|Floor)/32768", warm)
-    pairs = paired(runs, "BM_TreeLoad/32768", "BM_Floor/32768", "real_time")
-    lines.append(line("tree load 32768 vs floor, freed memory kept by malloc", pairs, "Einlesen", "floor", "ms",
-                      1e-3))
     return lines
 
 
