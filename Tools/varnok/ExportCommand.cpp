@@ -12,7 +12,7 @@ TExportCommand::TExportCommand(CLI::App& parent, std::string& strDbPath)
     : TCommand(parent, "export", "Write a project as JSON (the import format)", strDbPath,
                {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen})
 {
-    App().add_option("-o,--output", strOutputPath, "write into FILE instead of standard output")->type_name("FILE");
+    App().add_option("-o,--output", strOutputPath, "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its permissions")->type_name("FILE");
 }
 
 int TExportCommand::Run()
@@ -21,16 +21,14 @@ int TExportCommand::Run()
     std::string strJson = ExportProjectJson(Session().Host(), project.lProjectId);
     if (strJson.empty() || strJson.back() != '\n')
         strJson += "\n";
-    if (strOutputPath.empty()) {
-        std::cout << strJson;
-        return 0;
-    }
+    const std::string strTarget = strOutputPath.empty() ? "-" : strOutputPath;
     std::error_code error;
-    if (std::filesystem::equivalent(strOutputPath, DbPath(), error))
+    if (strTarget != "-" && std::filesystem::equivalent(strTarget, DbPath(), error))
         throw TToolError("refusing to write the export over the database '" + DbPath() + "'",
                          TToolError::iUsageError);
-    TFileText::WriteWhole(strOutputPath, strJson);
-    std::cout << "Exported project " << project.lProjectId << " '" << project.strName << "' to '"
-              << strOutputPath << "'.\n";
+    // Standard output, a device or a FIFO (/dev/stdout) gets the text alone.
+    if (TFileText::WriteWhole(strTarget, strJson))
+        std::cout << "Exported project " << project.lProjectId << " '" << project.strName << "' to '"
+                  << strOutputPath << "'.\n";
     return 0;
 }

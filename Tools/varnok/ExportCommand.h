@@ -1,8 +1,9 @@
 // TExportCommand: "varnok export" writes a project as JSON.
 //
-// To standard output, or with -o FILE into that file (written whole or not
-// at all; the database file itself is refused as a target). Only reads the
-// database.
+// To standard output, or with -o FILE into that file as TFileText::WriteWhole
+// writes it: a file is replaced whole or not at all and keeps its
+// permissions, a device or FIFO is written in place, "-" is standard output;
+// the database file itself is refused as a target. Only reads the database.
 #ifndef VARNOK_TOOL_EXPORTCOMMAND_H
 #define VARNOK_TOOL_EXPORTCOMMAND_H
 

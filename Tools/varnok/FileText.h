@@ -1,19 +1,36 @@
 // TFileText: whole text files in and out, for import and export.
 //
-// Read() gives the file's bytes unchanged; a missing or unreadable file is
-// a TToolError naming the path. WriteWhole() writes into a temporary file
-// beside the target and renames it over the target only when everything was
-// written, so a failed export never leaves a half-written file; on failure
-// the target keeps its old content and the TToolError names the path.
+// Read() gives a file's bytes unchanged. It reads only a regular file (or
+// what a symbolic link leads to, if that is one) of at most nMaxReadBytes
+// (256 MiB; a large building's project file has a few MB): a missing or
+// unreadable file, a folder, a device, a FIFO or a larger file is a
+// TToolError naming the path, refused before its content is read.
+//
+// WriteWhole() writes strText to strPath, "-" meaning standard output.
+// Otherwise it goes by what the path leads to (symbolic links followed):
+//   - nothing: a new file, written into a temporary file beside it and
+//     renamed into place once everything was written;
+//   - a regular file: the same, and the new file keeps the old one's
+//     permission bits (and its owner, where the system allows it); a
+//     symbolic link stays a link and the file it names is replaced;
+//   - a character device or a FIFO (/dev/stdout, a pipe): written in place;
+//   - anything else (a folder, a block device, a socket, a link that leads
+//     nowhere): refused.
+// It answers whether a file was written by rename (true) or the text went
+// to standard output, a device or a FIFO (false). On failure a TToolError
+// names the path; a file that was to be replaced keeps its old content.
 #ifndef VARNOK_TOOL_FILETEXT_H
 #define VARNOK_TOOL_FILETEXT_H
 
+#include <cstddef>
 #include <string>
 
 class TFileText {
 public:
+    static constexpr size_t nMaxReadBytes = size_t{256} << 20;
+
     static std::string Read(const std::string& strPath);
-    static void WriteWhole(const std::string& strPath, const std::string& strText);
+    static bool WriteWhole(const std::string& strPath, const std::string& strText);
     // Removes a database file and the journal files SQLite may have left
     // beside it; missing files are no error.
     static void RemoveDatabase(const std::string& strPath);
