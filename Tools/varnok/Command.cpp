@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "NumberText.h"
+#include "AddressForm.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
 
@@ -52,6 +53,19 @@ void TCommand::AddDbOption(CLI::App& app, std::string& strDbPath)
     app.add_option("--db", strDbPath, "the project database (default: $VARNOK_DB, else ./project.db)")
         ->envname("VARNOK_DB")
         ->type_name("FILE");
+}
+
+CLI::Option* TCommand::AddFormOption()
+{
+    return pApp->add_option("--form", strForm, "the addresses as three-level (1/2/5, the default), two-level (1/517) "
+                                               "or free (2565, the 16-bit value)")
+        ->type_name("FORM")
+        ->check(CLI::IsMember(TAddressForm::Names()));
+}
+
+TGrpAddrForm TCommand::Form() const
+{
+    return TAddressForm::Of(strForm);
 }
 
 TSqliteHost::TOpenMode TCommand::OpenMode() const

@@ -23,6 +23,7 @@
 #include <CLI/CLI.hpp>
 
 #include "GroupAddressText.h"
+#include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
 class TProjectSession;
@@ -82,6 +83,12 @@ protected:
     const TProjectSummary& Project() const;
     // The device given with --device, if any.
     const std::optional<TDeviceSummary>& Device() const { return ChosenDevice; }
+    // --form FORM (three-level, two-level or free) for the addresses shown;
+    // its option, for another to exclude.
+    CLI::Option* AddFormOption();
+    // The form given (three-level without --form).
+    TGrpAddrForm Form() const;
+
     // The device the library reads the project's tree through: the device
     // given, else the project's own project device (so a project without
     // devices is read too).
@@ -96,6 +103,7 @@ private:
     TCommandNeeds Needs;
     std::optional<int32_t> lProjectId;
     std::optional<int32_t> lDeviceId;
+    std::string strForm;
 
     TProjectSession* pSession = nullptr; // while Execute() runs
     std::optional<TProjectSummary> ChosenProject;

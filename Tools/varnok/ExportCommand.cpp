@@ -12,13 +12,18 @@ TExportCommand::TExportCommand(CLI::App& parent, std::string& strDbPath)
     : TCommand(parent, "export", "Write a project as JSON (the import format)", strDbPath,
                {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen})
 {
-    App().add_option("-o,--output", strOutputPath, "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its permissions")->type_name("FILE");
+    AddFormOption();
+    App()
+        .add_option("-o,--output", strOutputPath,
+                    "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its "
+                    "permissions")
+        ->type_name("FILE");
 }
 
 int TExportCommand::Run()
 {
     const TProjectSummary& project = Project();
-    std::string strJson = ExportProjectJson(Session().Host(), project.lProjectId);
+    std::string strJson = ExportProjectJson(Session().Host(), project.lProjectId, Form());
     if (strJson.empty() || strJson.back() != '\n')
         strJson += "\n";
     const std::string strTarget = strOutputPath.empty() ? "-" : strOutputPath;

@@ -13,6 +13,7 @@ TTablesCommand::TTablesCommand(CLI::App& parent, std::string& strDbPath)
                 "only this device (default: every device of the project)"})
 {
     App().add_flag("--json", bJson, "print JSON instead of text tables");
+    AddFormOption();
 }
 
 int TTablesCommand::Run()
@@ -22,7 +23,7 @@ int TTablesCommand::Run()
     const TProjectTables project(Session().Host(), TreeDeviceId(), devices, TDeviceTables::TScope::BothTables);
     Session().ExpectSoundReads();
 
-    TTablesWriter writer;
+    TTablesWriter writer(Form());
     for (const TProjectTables::TDeviceEntry& entry : project.Devices) {
         if (entry.Tables) {
             writer.Add(entry.Device, *entry.Tables);

@@ -15,10 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "DeviceTables.h"
+#include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
 class TTablesWriter {
 public:
+    // Addresses in the given text form.
+    explicit TTablesWriter(TGrpAddrForm form = TGrpAddrForm::ThreeLevel) : Form(form) {}
+
     void Add(const TDeviceSummary& device, const TDeviceTables& tables);
 
     void WriteText(std::ostream& out) const;
@@ -29,6 +33,7 @@ private:
         TDeviceSummary Device;
         TDeviceTables Tables;
     };
+    TGrpAddrForm Form;
     std::vector<TDeviceEntry> Devices;
 };
 

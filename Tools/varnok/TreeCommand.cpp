@@ -12,7 +12,8 @@ TTreeCommand::TTreeCommand(CLI::App& parent, std::string& strDbPath)
                 "read the tree through this device (default: the project itself)"})
 {
     App().add_flag("--lazy", bLazy, "load level by level (main groups, then middle and sub groups)");
-    App().add_flag("--two-level", bTwoLevel, "show addresses as main/sub (1/517) instead of main/middle/sub");
+    App().add_flag("--two-level", bTwoLevel, "show addresses as main/sub (1/517): --form two-level")
+        ->excludes(AddFormOption());
     App().add_flag("--json", bJson, "print JSON instead of the drawn tree");
 }
 
@@ -21,7 +22,7 @@ int TTreeCommand::Run()
     const TGroupTreeSnapshot tree = TGroupTreeSnapshot::Load(
         Session().Host(), TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
     Session().ExpectSoundReads(); // a lazy load takes a failed read for an empty level
-    const TTreeWriter writer(tree, Project(), !bTwoLevel);
+    const TTreeWriter writer(tree, Project(), bTwoLevel ? TGrpAddrForm::TwoLevel : Form());
     if (bJson)
         writer.WriteJson(std::cout);
     else

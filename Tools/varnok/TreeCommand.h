@@ -1,9 +1,9 @@
 // TTreeCommand: "varnok tree" prints a project's group address tree.
 //
 // Loads the tree through the library, fully or (--lazy) level by level, from
-// the device given or the project's first device, and prints it drawn as a
-// tree or (--json) as JSON; --two-level shows the addresses as main/sub.
-// Only reads the database.
+// the device given or the project's project device, and prints it drawn as a
+// tree or (--json) as JSON; --form chooses the addresses' text form
+// (--two-level is --form two-level). Only reads the database.
 #ifndef VARNOK_TOOL_TREECOMMAND_H
 #define VARNOK_TOOL_TREECOMMAND_H
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GroupAddressLayout.h"
+#include "AddressForm.h"
 #include "JsonText.h"
 
 namespace {
@@ -25,42 +25,63 @@ std::string Labelled(const std::string& strKey, const std::string& strName)
     return strName.empty() ? strKey : strKey + " " + strName;
 }
 
+std::vector<const TSubGroupEntry*> SubsOf(const TMainGroupEntry& main)
+{
+    std::vector<const TSubGroupEntry*> subs;
+    for (const TMiddleGroupEntry& middle : main.MiddleGroups)
+        for (const TSubGroupEntry& sub : middle.SubGroups)
+            subs.push_back(&sub);
+    return subs;
+}
+
 } // namespace
 
-TTreeWriter::TTreeWriter(const TGroupTreeSnapshot& tree, const TProjectSummary& project, bool bThreeLevelView)
-    : Tree(tree), Project(project), bThreeLevelView(bThreeLevelView)
+TTreeWriter::TTreeWriter(const TGroupTreeSnapshot& tree, const TProjectSummary& project, TGrpAddrForm form)
+    : Tree(tree), Project(project), Form(form)
 {
+}
+
+void TTreeWriter::WriteAddresses(std::ostream& out, const std::string& strIndent,
+                                 const std::vector<const TSubGroupEntry*>& subs) const
+{
+    for (size_t i = 0; i < subs.size(); ++i)
+        WriteNode(out, strIndent, i + 1 == subs.size(), Labelled(GrpAddrText(subs[i]->wGrpAddr, Form), subs[i]->strName));
+}
+
+void TTreeWriter::WriteMainGroup(std::ostream& out, const TMainGroupEntry& main, bool bLast) const
+{
+    const std::string strIndent = WriteNode(out, "", bLast, Labelled(std::to_string(main.lNumber), main.strName));
+    if (Form == TGrpAddrForm::TwoLevel) {
+        WriteAddresses(out, strIndent, SubsOf(main));
+        return;
+    }
+    for (size_t i = 0; i < main.MiddleGroups.size(); ++i) {
+        const TMiddleGroupEntry& middle = main.MiddleGroups[i];
+        const std::string strMiddleIndent =
+            WriteNode(out, strIndent, i + 1 == main.MiddleGroups.size(),
+                      Labelled(std::to_string(main.lNumber) + "/" + std::to_string(middle.lNumber), middle.strName));
+        std::vector<const TSubGroupEntry*> subs;
+        for (const TSubGroupEntry& sub : middle.SubGroups)
+            subs.push_back(&sub);
+        WriteAddresses(out, strMiddleIndent, subs);
+    }
 }
 
 void TTreeWriter::WriteText(std::ostream& out) const
 {
     out << Project.strName << " (project " << Project.lProjectId << ", " << Tree.SubGroupCount()
         << " group addresses)\n";
-    for (size_t m = 0; m < Tree.MainGroups.size(); ++m) {
-        const TMainGroupEntry& main = Tree.MainGroups[m];
-        const std::string strMainIndent =
-            WriteNode(out, "", m + 1 == Tree.MainGroups.size(), Labelled(std::to_string(main.lNumber), main.strName));
-        std::vector<const TSubGroupEntry*> flat; // the two-level view lists a main group's addresses directly
-        for (size_t i = 0; i < main.MiddleGroups.size(); ++i) {
-            const TMiddleGroupEntry& middle = main.MiddleGroups[i];
-            if (!bThreeLevelView) {
-                for (const TSubGroupEntry& sub : middle.SubGroups)
-                    flat.push_back(&sub);
-                continue;
-            }
-            const std::string strMiddleIndent =
-                WriteNode(out, strMainIndent, i + 1 == main.MiddleGroups.size(),
-                          Labelled(std::to_string(main.lNumber) + "/" + std::to_string(middle.lNumber), middle.strName));
-            for (size_t s = 0; s < middle.SubGroups.size(); ++s) {
-                const TSubGroupEntry& sub = middle.SubGroups[s];
-                WriteNode(out, strMiddleIndent, s + 1 == middle.SubGroups.size(),
-                          Labelled(GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel), sub.strName));
-            }
-        }
-        for (size_t s = 0; s < flat.size(); ++s)
-            WriteNode(out, strMainIndent, s + 1 == flat.size(),
-                      Labelled(GrpAddrText(flat[s]->wGrpAddr, TGrpAddrForm::TwoLevel), flat[s]->strName));
+    if (Form == TGrpAddrForm::Free) {
+        // The tree's order is the order of the values.
+        std::vector<const TSubGroupEntry*> subs;
+        for (const TMainGroupEntry& main : Tree.MainGroups)
+            for (const TSubGroupEntry* pSub : SubsOf(main))
+                subs.push_back(pSub);
+        WriteAddresses(out, "", subs);
+        return;
     }
+    for (size_t m = 0; m < Tree.MainGroups.size(); ++m)
+        WriteMainGroup(out, Tree.MainGroups[m], m + 1 == Tree.MainGroups.size());
 }
 
 void TTreeWriter::WriteJson(std::ostream& out) const
@@ -72,16 +93,15 @@ void TTreeWriter::WriteJson(std::ostream& out) const
             nlohmann::ordered_json subs = nlohmann::ordered_json::array();
             for (const TSubGroupEntry& sub : middle.SubGroups)
                 subs.push_back({{"number", sub.lNumber}, {"name", sub.strName}, {"id", sub.lId},
-                                {"address", GrpAddrText(sub.wGrpAddr, bThreeLevelView ? TGrpAddrForm::ThreeLevel : TGrpAddrForm::TwoLevel)}});
+                                {"address", GrpAddrText(sub.wGrpAddr, Form)}});
             middles.push_back({{"number", middle.lNumber}, {"name", middle.strName}, {"id", middle.lId},
                                {"subs", std::move(subs)}});
         }
         groups.push_back({{"number", main.lNumber}, {"name", main.strName}, {"id", main.lId},
                           {"middles", std::move(middles)}});
     }
-    nlohmann::ordered_json document = {
-        {"project", {{"id", Project.lProjectId}, {"name", Project.strName}}},
-        {"view", bThreeLevelView ? "three-level" : "two-level"},
-        {"groups", std::move(groups)}};
+    nlohmann::ordered_json document = {{"project", {{"id", Project.lProjectId}, {"name", Project.strName}}},
+                                       {"view", TAddressForm::Name(Form)},
+                                       {"groups", std::move(groups)}};
     out << JsonText(document) << "\n";
 }

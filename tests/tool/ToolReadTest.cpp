@@ -196,3 +196,71 @@ TEST_F(TToolReadTest, ProjectsListsTheDevices)
 }
 
 } // namespace
+
+namespace {
+
+using TToolAddressFormTest = TToolFixture;
+
+TEST_F(TToolAddressFormTest, TreeAndTablesShowEachForm)
+{
+    const TToolResult free = RunOnSample({"tree", "--form", "free"});
+    ASSERT_TRUE(Succeeded(free));
+    // 1/0/1 is 2049, listed straight under the project in value order.
+    EXPECT_EQ(free.strOut.rfind("Sample Building (project 1, 342 group addresses)\n"
+                                "\u251c\u2500\u2500 2049 Entrance hall on/off\n"
+                                "\u251c\u2500\u2500 2050 Entrance hall status\n",
+                                0),
+              0u)
+        << free.strOut.substr(0, 300);
+    EXPECT_NE(free.strOut.find("\u2514\u2500\u2500 8204 Frost protection\n"), std::string::npos);
+    EXPECT_EQ(free.strOut.find("Lighting"), std::string::npos);
+
+    const TToolResult twoLevel = RunOnSample({"tree", "--form", "two-level"});
+    ASSERT_TRUE(Succeeded(twoLevel));
+    EXPECT_EQ(twoLevel.strOut, RunOnSample({"tree", "--two-level"}).strOut);
+    EXPECT_EQ(RunOnSample({"tree", "--form", "three-level"}).strOut, RunOnSample({"tree"}).strOut);
+    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--two-level", "--form", "free"}), 2, "excludes"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--form", "octal"}), 2, "--form"));
+
+    for (const char* szForm : {"free", "two-level"}) {
+        SCOPED_TRACE(szForm);
+        const nlohmann::json tree = RunJson({"tree", "--json", "--form", szForm});
+        EXPECT_EQ(tree["view"], szForm);
+        const nlohmann::json& first = tree["groups"][0]["middles"][1]["subs"][0]; // 1/1/1
+        EXPECT_EQ(first["address"], std::string(szForm) == "free" ? "2305" : "1/257");
+    }
+    const nlohmann::json tables = RunJson({"tables", "--device", "12", "--json", "--form", "free"});
+    for (const nlohmann::json& row : tables["devices"][0]["groupAddresses"])
+        EXPECT_EQ(row["address"], std::to_string(row["value"].get<int>()));
+    EXPECT_EQ(tables["devices"][0]["associations"][0]["address"], "2561"); // 1/2/1
+}
+
+TEST_F(TToolAddressFormTest, ExportInEachFormImportsBackToTheSameProject)
+{
+    const std::string strNested = RunOnSample({"export"}).strOut;
+    EXPECT_EQ(RunOnSample({"export", "--form", "three-level"}).strOut, strNested);
+    for (const char* szForm : {"two-level", "free"}) {
+        SCOPED_TRACE(szForm);
+        const std::string strDb = std::string(szForm) + ".db";
+        ASSERT_TRUE(Succeeded(RunOnSample({"export", "--form", szForm, "-o", "flat.json"})));
+        const nlohmann::json document = nlohmann::json::parse(ReadFile("flat.json"));
+        EXPECT_EQ(document["groupAddresses"][0]["name"], "Entrance hall on/off");
+        EXPECT_EQ(document["groupAddresses"][0]["address"], std::string(szForm) == "free" ? "2049" : "1/1");
+
+        ASSERT_TRUE(Succeeded(Run({"--db", strDb, "import", "flat.json"})));
+        EXPECT_EQ(Run({"--db", strDb, "export", "--form", szForm}).strOut, ReadFile("flat.json"));
+        EXPECT_EQ(Run({"--db", strDb, "export"}).strOut, strNested);
+    }
+}
+
+TEST_F(TToolAddressFormTest, UsesTakesAnyForm)
+{
+    const std::string strThreeLevel = RunOnSample({"uses", "4/0/7", "--json"}).strOut;
+    for (const char* szAddress : {"8199", "4/7"}) {
+        const TToolResult result = RunOnSample({"uses", szAddress, "--json"});
+        EXPECT_TRUE(Succeeded(result)) << szAddress;
+        EXPECT_EQ(result.strOut, strThreeLevel) << szAddress;
+    }
+}
+
+} // namespace
