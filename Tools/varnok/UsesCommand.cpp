@@ -115,6 +115,7 @@ int TUsesCommand::Run()
     const uint16_t wGrpAddr = AddressArgument(strAddress).Value();
     const TProjectTables project(Session().Host(), TreeDeviceId(), Session().DevicesOf(Project().lProjectId),
                                  TDeviceTables::TScope::GroupAddressTable);
+    Session().ExpectSoundReads();
     const TSubGroupEntry* pSub = FindSubGroup(project.Tree, wGrpAddr);
     if (!pSub)
         throw TToolError("project " + std::to_string(Project().lProjectId) + " '" + Project().strName +
