@@ -1,4 +1,5 @@
-// TExportCommand: "varnok export" writes a project as JSON.
+// TExportCommand: "varnok export" writes a project as JSON (ExportProjectJson,
+// its addresses in the --form given).
 //
 // To standard output, or with -o FILE into that file as TFileText::WriteWhole
 // writes it: a file is replaced whole or not at all and keeps its
