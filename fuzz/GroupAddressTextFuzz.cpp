@@ -1,7 +1,8 @@
 // The group address text parser of the host (CSV and JSON addresses): what
 // it accepts is in range, its text form reads back to the same address, the
-// three-level and two-level texts of a full address read back to it, and
-// without placeholders it accepts only what it accepts with them.
+// three-level, two-level and free-level texts of a full address and its
+// 16-bit value read back to it, without placeholders it accepts only what it
+// accepts with them, and what it refuses has a reason.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,9 @@ void ExpectFullAddressForms(const TGroupAddressText& address)
                                              static_cast<uint16_t>(address.lSub));
     ExpectReadsBack(GrpAddrText(wGrpAddr, TGrpAddrForm::ThreeLevel), address);
     ExpectReadsBack(GrpAddrText(wGrpAddr, TGrpAddrForm::TwoLevel), address);
+    ExpectReadsBack(GrpAddrText(wGrpAddr, TGrpAddrForm::Free), address);
+    FuzzExpect(address.Value() == wGrpAddr && Same(TGroupAddressText::OfValue(wGrpAddr), address),
+               "the 16-bit value differs from the composed one");
 }
 
 } // namespace
@@ -46,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
     if (full)
         FuzzExpect(address && Same(*address, *full) && full->Level == TLevel::Sub,
                    "accepted without placeholders but not the same with them");
-    if (!address)
+    if (!address) {
+        FuzzExpect(!TGroupAddressText::Refusal(strText).empty(), "a refused text without a reason");
         return 0;
+    }
     FuzzExpect(address->lMain >= 0 && address->lMain <= GRPADDR_MAIN_MAX, "main group out of range");
     ExpectReadsBack(address->ToString(), *address);
     if (address->Level == TLevel::Sub)
