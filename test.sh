@@ -16,13 +16,15 @@ run_suite() { # name, cmake options...
   cmake -S . -B "build/$name" -G Ninja "$@" >/dev/null
   cmake --build "build/$name" -j "$jobs"
   ctest --test-dir "build/$name" --output-on-failure -j "$jobs"
+  echo "=== $name done after ${SECONDS} s"
 }
 
 run_suite native -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_BUILD_BENCH=ON  # benchmarks compiled, not run
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_SANITIZE=ON
+# The install and caller checks ran natively already.
+run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_SANITIZE=ON -DVARNOKEXT_INSTALL=OFF
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 ./fuzz.sh 20
@@ -30,3 +32,4 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 if [[ -x scripts/test-windows.sh ]]; then
   scripts/test-windows.sh
 fi
+echo "=== every suite passed after ${SECONDS} s"
