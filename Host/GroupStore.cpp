@@ -74,23 +74,30 @@ bool TGroupStore::HasRow(TSqliteDatabase& db, const char* szTable, int64_t lId)
     return statement.Bind(1, lId).Step();
 }
 
-int32_t TGroupStore::NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor)
-{
-    if (!id)
-        return NextFreeId(Db, szTable, lFloor);
-    if (HasRow(Db, szTable, *id))
-        throw THostError(std::string("duplicate ") + szKind + " id " + std::to_string(*id));
-    return *id;
-}
-
-int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
-                              std::optional<int32_t> id, int64_t lFloor)
+void TGroupStore::ExpectFree(const TGroupLevel& level, int32_t lParentId, int lNumber, std::optional<int32_t> id)
 {
     if (FindChild(Db, level.szFindSql, lParentId, lNumber))
         throw THostError(std::string(level.szKind) + " " + std::to_string(lNumber) + " already exists");
-    const int32_t lId = NewId(level.szTable, level.szKind, id, lFloor);
-    TSqliteStatement statement(Db, level.szInsertSql);
-    statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
+    if (id && HasRow(Db, level.szTable, *id))
+        throw THostError(std::string("duplicate ") + level.szKind + " id " + std::to_string(*id));
+}
+
+// A group with its own id is inserted at once: the schema's keys refuse
+// what ExpectFree names, which then runs only to name it, so a good row costs
+// one statement (an import makes tens of thousands).
+int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
+                              std::optional<int32_t> id, int64_t lFloor)
+{
+    if (!id)
+        ExpectFree(level, lParentId, lNumber, std::nullopt);
+    const int32_t lId = id ? *id : NextFreeId(Db, level.szTable, lFloor);
+    try {
+        TSqliteStatement statement(Db, level.szInsertSql);
+        statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
+    } catch (const THostError&) {
+        ExpectFree(level, lParentId, lNumber, id);
+        throw;
+    }
     return lId;
 }
 

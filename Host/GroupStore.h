@@ -71,7 +71,9 @@ private:
 
     int32_t AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
                      std::optional<int32_t> id, int64_t lFloor);
-    int32_t NewId(const char* szTable, const char* szKind, std::optional<int32_t> id, int64_t lFloor);
+    // THostError when the number is taken under the parent, or the id in the
+    // level's table.
+    void ExpectFree(const TGroupLevel& level, int32_t lParentId, int lNumber, std::optional<int32_t> id);
 
     TSqliteDatabase& Db;
     TGroupIdFloors Floors;

@@ -191,9 +191,13 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
                                                 static_cast<int>(sub.Integer("number", 0, GRPADDR_SUB_MAX))};
                 const TGroupFields subFields = GroupFields(sub);
                 AtElement(sub, [&] {
-                    if (store.FindSubGroup(lMiddleId, address.lSub))
-                        throw THostError("group address " + address.ToString() + " already exists");
-                    return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id);
+                    try {
+                        return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id);
+                    } catch (const THostError&) {
+                        if (store.FindSubGroup(lMiddleId, address.lSub)) // named as an address here
+                            throw THostError("group address " + address.ToString() + " already exists");
+                        throw;
+                    }
                 });
             }
         }
