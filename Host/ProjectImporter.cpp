@@ -295,12 +295,22 @@ void TProjectImporter::ImportLinks(const TJsonElement& object, int32_t lDeviceOb
     for (const TJsonElement& link : object.Items("links")) {
         link.ExpectObject({"subgroup", "address", "flag"});
         const int32_t lSubGroupId = LinkedSubGroup(link, store);
-        TSqliteStatement twice(Db, "SELECT 1 FROM sub_group_links WHERE device_object_id = ?1 AND sub_group_id = ?2");
-        if (twice.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Step())
-            link.Fail("sub group " + std::to_string(lSubGroupId) + " is linked twice");
-        TSqliteStatement insert(Db, "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) "
-                                    "VALUES (?1, ?2, ?3)");
-        insert.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Bind(3, link.Integer("flag", 0, lUint16Max, 0)).Run();
+        // The schema's unique key refuses a second link; it is named (before
+        // anything else wrong with the link) only when the insert failed.
+        const auto expectOnce = [&] {
+            TSqliteStatement twice(Db, "SELECT 1 FROM sub_group_links WHERE device_object_id = ?1 AND sub_group_id = ?2");
+            if (twice.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Step())
+                link.Fail("sub group " + std::to_string(lSubGroupId) + " is linked twice");
+        };
+        try {
+            const int64_t lFlag = link.Integer("flag", 0, lUint16Max, 0);
+            TSqliteStatement insert(Db, "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) "
+                                        "VALUES (?1, ?2, ?3)");
+            insert.Bind(1, lDeviceObjectId).Bind(2, lSubGroupId).Bind(3, lFlag).Run();
+        } catch (const THostError&) {
+            expectOnce();
+            throw;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "HostError.h"
 #include "SqliteError.h"
 
@@ -78,17 +80,22 @@ int64_t TSqliteDatabase::Changes() const
 
 TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql)
 {
-    TKept& kept = Kept[szSql];
+    TKept*& pKnown = KeptByAddress[szSql];
+    if (!pKnown || std::strcmp(sqlite3_sql(pKnown->pStmt), szSql) != 0)
+        pKnown = nullptr;
+    TKept& kept = pKnown ? *pKnown : Kept[szSql];
     if (kept.bLent)
         return {Prepare(pDb, szSql, 0), nullptr};
     if (!kept.pStmt) {
         try {
             kept.pStmt = Prepare(pDb, szSql, SQLITE_PREPARE_PERSISTENT);
         } catch (...) {
+            KeptByAddress.erase(szSql);
             Kept.erase(szSql);
             throw;
         }
     }
+    pKnown = &kept;
     kept.bLent = true;
     return {kept.pStmt, &kept};
 }

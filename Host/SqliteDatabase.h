@@ -65,6 +65,10 @@ private:
     TOpenMode OpenMode;
     sqlite3* pDb = nullptr;
     std::unordered_map<std::string, TKept> Kept;
+    // The last kept statement found through each text address: a literal is
+    // then found without copying and hashing its text (checked by comparing,
+    // since an address may come back with another text).
+    std::unordered_map<const char*, TKept*> KeptByAddress;
 };
 
 #endif
