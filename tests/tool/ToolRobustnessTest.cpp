@@ -1,9 +1,10 @@
 // varnok against what happens to a database in real use: imports running at
 // once, a writer killed in the middle, damaged pages, files that are no
-// database.
+// database, a file size limit.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -205,4 +206,22 @@ TEST_F(TToolRobustnessTest, WhatIsNoDatabaseFileIsRefusedAtOnce)
     for (const TCase& c : cases)
         EXPECT_TRUE(FailedWith(Run(c.Args), 1, c.szMessage)) << c.Args[1] << " " << c.Args[2];
     EXPECT_FALSE(Exists(":memory:"));
+}
+
+TEST_F(TToolRobustnessTest, AFileSizeLimitIsReportedAndLeavesNothing)
+{
+    // The child inherits a limit below the database's size (the parent's
+    // own limit is back before it writes anything).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 32 * 1024;
+    const TToolRunner runner(strWorkDir);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const pid_t pid = runner.Start({"--db", "limited.db", "import", VARNOK_SAMPLE});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_TRUE(FailedWith(runner.Finish(pid), 1, "varnok: error: "));
+    EXPECT_FALSE(Exists("limited.db"));
+    for (const auto& entry : std::filesystem::directory_iterator(strWorkDir))
+        EXPECT_EQ(entry.path().string().find("limited.db"), std::string::npos) << "left behind: " << entry.path();
 }
