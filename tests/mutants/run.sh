@@ -66,7 +66,8 @@ build_and_test() { # log file name
 }
 
 sync_tree
-cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_BUILD_TYPE=Debug >"$log/configure" 2>&1 ||
+# Warnings stay warnings: a fault that leaves a variable unused still builds.
+cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNOKEXT_WERROR=OFF >"$log/configure" 2>&1 ||
   { echo "configuring the scratch tree failed (see $log/configure)" >&2; exit 2; }
 build_and_test baseline
 case $? in
