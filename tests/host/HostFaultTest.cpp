@@ -17,9 +17,9 @@
 
 namespace {
 
-// Project 2, named so that it sorts before "Test House": one address, no
-// devices.
-const char* const szBarnJson = R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Barn"},
+// Project 5 (no device has that id), named so that it sorts before
+// "Test House": one address, no devices.
+const char* const szBarnJson = R"({"format": "varnok-project", "version": 1, "project": {"id": 5, "name": "Barn"},
     "groupAddresses": [{"address": "1/0/1", "name": "Barn light"}]})";
 
 std::string EtsInfoName(TSqliteHost& host)
@@ -39,18 +39,18 @@ TEST_F(HostFault, ProjectsComeInIdOrderAndTheFirstIsNamedWithoutASelection)
     std::vector<int32_t> ids;
     for (const TProjectSummary& project : Host->Projects())
         ids.push_back(project.lProjectId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(Host->SelectedProjectId(), 1);
     EXPECT_EQ(EtsInfoName(*Host), "Test House");
 
-    Host->SelectProject(2);
+    Host->SelectProject(5);
     EXPECT_EQ(EtsInfoName(*Host), "Barn");
     {
         TSqliteDatabase other(strDbPath, TSqliteDatabase::TOpenMode::ReadWrite);
         other.Exec("DELETE FROM sub_groups WHERE middle_group_id IN (SELECT m.id FROM middle_groups m JOIN "
-                   "main_groups g ON g.id = m.main_group_id WHERE g.project_id = 2); "
-                   "DELETE FROM middle_groups WHERE main_group_id IN (SELECT id FROM main_groups WHERE project_id = 2); "
-                   "DELETE FROM main_groups WHERE project_id = 2; DELETE FROM projects WHERE id = 2",
+                   "main_groups g ON g.id = m.main_group_id WHERE g.project_id = 5); "
+                   "DELETE FROM middle_groups WHERE main_group_id IN (SELECT id FROM main_groups WHERE project_id = 5); "
+                   "DELETE FROM main_groups WHERE project_id = 5; DELETE FROM projects WHERE id = 5",
                    "removing the selected project behind the host");
     }
     EXPECT_EQ(Host->SelectedProjectId(), 1) << "a selection that is gone falls back to the first project";
@@ -60,7 +60,7 @@ TEST_F(HostFault, ProjectsComeInIdOrderAndTheFirstIsNamedWithoutASelection)
 TEST_F(HostFault, GroupAddressesAreCreatedInAProjectWithoutDevices)
 {
     ImportProjectJson(*Host, szBarnJson);
-    const int32_t lId = Host->CoCreateGroupAddress(2, 1, 0, 2, "Barn door", false, false);
+    const int32_t lId = Host->CoCreateGroupAddress(5, 1, 0, 2, "Barn door", false, false);
     ASSERT_GT(lId, 0) << Host->LastError();
     DAL_SUBGROUP sub;
     ASSERT_EQ(Host->DalGetSubgroupData(3, lId, -1, &sub), 0);
