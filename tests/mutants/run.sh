@@ -14,12 +14,15 @@
 # Exit code 0 when every patch was caught, 1 otherwise, 2 when the unchanged
 # tree does not build or pass.
 #
-# Environment: MUTANT_WORK (scratch folder, default build/mutants), MUTANT_TESTS
-# (ctest regex of the suites to run, default the host and tool suites),
-# MUTANT_TIMEOUT (seconds per test program, default 120), JOBS (default 8).
+# Environment: MUTANT_TREE (the tree to copy, default this checkout: its
+# tracked and untracked files as they are now), MUTANT_WORK (scratch folder,
+# default build/mutants), MUTANT_TESTS (ctest regex of the suites to run,
+# default the host and tool suites), MUTANT_TIMEOUT (seconds per test
+# program, default 120), JOBS (default 8).
 # Not part of ./test.sh: a tool for whoever works on the tests.
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+tree=$(cd "${MUTANT_TREE:-$repo}" && pwd)
 work=${MUTANT_WORK:-$repo/build/mutants}
 tests=${MUTANT_TESTS:-^(Host|VarnokTool)}
 timeout=${MUTANT_TIMEOUT:-120}
@@ -45,12 +48,12 @@ sync_tree() {
   mkdir -p "$src" "$log"
   [[ -d $src/.git ]] || git -C "$src" init -q # its own root for git apply
   local list
-  list=$(cd "$repo" && git ls-files -co --exclude-standard | sort)
+  list=$(cd "$tree" && git ls-files -co --exclude-standard | sort)
   while IFS= read -r f; do
-    [[ -f $repo/$f ]] || continue
-    if ! cmp -s "$repo/$f" "$src/$f"; then
+    [[ -f $tree/$f ]] || continue
+    if ! cmp -s "$tree/$f" "$src/$f"; then
       mkdir -p "$(dirname "$src/$f")"
-      cp "$repo/$f" "$src/$f"
+      cp "$tree/$f" "$src/$f"
     fi
   done <<<"$list"
   # Files gone from the tree go from the copy too.
