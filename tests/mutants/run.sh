@@ -18,7 +18,9 @@
 # tracked and untracked files as they are now), MUTANT_WORK (scratch folder,
 # default build/mutants), MUTANT_TESTS (ctest regex of the suites to run,
 # default the host and tool suites), MUTANT_TIMEOUT (seconds per test
-# program, default 120), JOBS (default 8).
+# program, default 120), JOBS (default 8). GTEST_FILTER reaches the test
+# programs, so the figures without some tests can be had too, e.g.
+#   GTEST_FILTER='-HostFault*:TToolFault*:TToolAnnex*' tests/mutants/run.sh
 # Not part of ./test.sh: a tool for whoever works on the tests.
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -63,8 +65,9 @@ sync_tree() {
 
 build_and_test() { # log file name
   cmake --build "$bld" -j "$jobs" >"$log/$1.build" 2>&1 || return 2
-  ctest --test-dir "$bld" -R "$tests" -j "$jobs" --timeout "$timeout" --output-on-failure \
-    >"$log/$1.test" 2>&1 || return 1
+  # One failing test is enough to call a fault caught: stop at the first.
+  GTEST_FAIL_FAST=1 ctest --test-dir "$bld" -R "$tests" -j "$jobs" --timeout "$timeout" --output-on-failure \
+    --stop-on-failure >"$log/$1.test" 2>&1 || return 1
   return 0
 }
 
