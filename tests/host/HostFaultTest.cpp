@@ -174,9 +174,8 @@ TEST_F(HostFault, AnOlderSchemaVersionIsRefusedUntouched)
 
 TEST(HostFaultSafeFileName, EveryControlCharacterIsReplaced)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a\x01" "b", "a_b"}, {"a\x1F" "b", "a_b"}, {"a\x7F" "b", "a_b"}, {"a b~", "a b~"},
-    };
-    for (const auto& [strName, strSafe] : cases)
-        EXPECT_EQ(TSqliteHost::SafeFileName(strName), strSafe) << strName;
+    // A changed name keeps its cleaned stem before the "-" and its hash.
+    for (const char* szName : {"a\x01" "b", "a\x1F" "b", "a\x7F" "b"})
+        EXPECT_EQ(TSqliteHost::SafeFileName(szName).substr(0, 4), "a_b-") << szName;
+    EXPECT_EQ(TSqliteHost::SafeFileName("a b~"), "a b~");
 }
