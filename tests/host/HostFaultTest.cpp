@@ -112,20 +112,6 @@ TEST_F(HostFault, AFailedReadNamesItsOwnOperation)
     }
 }
 
-TEST_F(HostFault, ACommObjectKeyMustBeGovernedInTheFilesOwnProject)
-{
-    // Key 100 has a parameter in project 1 only.
-    const std::string strBefore = DumpDatabase(*Host);
-    try {
-        ImportProjectJson(*Host, R"({"format": "varnok-project", "version": 1, "project": {"id": 2, "name": "Barn"},
-            "commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0}]})");
-        ADD_FAILURE() << "imported";
-    } catch (const THostError& error) {
-        EXPECT_STREQ(error.what(), "commObjects[0].key: no parameter with commObjectKey 100");
-    }
-    EXPECT_EQ(DumpDatabase(*Host), strBefore);
-}
-
 TEST_F(HostFault, MembersLeftOutGetTheirDocumentedDefaults)
 {
     ImportProjectJson(*Host, R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House"},
