@@ -84,6 +84,12 @@ TEST_F(TToolProjectCheckTest, ProjectWithoutDevicesIsReadThroughItsProjectDevice
     ASSERT_TRUE(Succeeded(uses));
     EXPECT_EQ(uses.strOut, "Group address 1/1/4 'Stair light' (id 114): 0 uses\n");
 
+    const TToolResult check = Run({"--db", "plan.db", "check"});
+    EXPECT_EQ(check.iExitCode, 1);
+    EXPECT_EQ(check.strOut, "group address 1/0/1 'Hall light' (id 101): no device object links it\n"
+                            "group address 1/1/4 'Stair light' (id 114): no device object links it\n"
+                            "Project 2 'Plan': 0 devices, 2 group addresses: 2 findings (2 unused group addresses)\n");
+
     const TToolResult added = Run({"--db", "plan.db", "add", "1/0/2", "Hall spot"});
     ASSERT_TRUE(Succeeded(added));
     EXPECT_NE(added.strOut.find("Created group address 1/0/2 'Hall spot'"), std::string::npos) << added.strOut;
