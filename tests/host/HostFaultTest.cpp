@@ -165,3 +165,10 @@ TEST(HostFaultSafeFileName, EveryControlCharacterIsReplaced)
         EXPECT_EQ(TSqliteHost::SafeFileName(szName).substr(0, 4), "a_b-") << szName;
     EXPECT_EQ(TSqliteHost::SafeFileName("a b~"), "a b~");
 }
+
+TEST(HostFaultSafeFileName, NoNameIsLongerThanOneHundredCharacters)
+{
+    EXPECT_EQ(TSqliteHost::SafeFileName(std::string(100, 'x')), std::string(100, 'x'));
+    for (size_t dwLength : {101u, 102u, 150u})
+        EXPECT_LE(TSqliteHost::SafeFileName(std::string(dwLength, 'x')).size(), 100u) << dwLength;
+}
