@@ -30,10 +30,11 @@ void WriteProtect(const std::string& strPath)
 // varnok run through the shell in strWorkDir, after the shell commands
 // strSetUp, with standard output and standard error on one pipe, as on a
 // terminal or with 2>&1: strOut is what a user sees, in the order seen.
+// strArgs may end in a redirection of standard output alone.
 TToolResult RunMerged(const std::string& strWorkDir, const std::string& strArgs, const std::string& strSetUp = "")
 {
     const std::string strCommand =
-        "cd '" + strWorkDir + "' && " + strSetUp + "exec '" VARNOK_BINARY "' " + strArgs + " 2>&1";
+        "cd '" + strWorkDir + "' && " + strSetUp + "exec '" VARNOK_BINARY "' 2>&1 " + strArgs;
     TToolResult result;
     std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
     if (!pPipe)
@@ -213,6 +214,11 @@ TEST_F(TToolFaultTest, AFailedWriteIsReportedAndLeavesNoFile)
     EXPECT_EQ(result.iExitCode, 1) << result.strOut;
     EXPECT_NE(result.strOut.find("varnok: error: cannot write 'out.json'"), std::string::npos) << result.strOut;
     EXPECT_FALSE(Exists("out.json"));
+
+    // Standard output that cannot take the text: the flush finds out.
+    const TToolResult full = RunMerged(strWorkDir, "--db tiny.db export >/dev/full");
+    EXPECT_EQ(full.iExitCode, 1) << full.strOut;
+    EXPECT_NE(full.strOut.find("varnok: error: cannot write to standard output"), std::string::npos) << full.strOut;
 }
 
 } // namespace
