@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs every speed comparison of VarnokExt side by side and prints one line
-per comparison:  <name>: <ratio>x (<A> vs <B>)
+per comparison:  <name>: <ratio>x (<A> vs <B>), after a line naming the
+machine (CPU model, cores, and whether taskset restricts the run).
 
     bench/compare.py BUILD_DIR [ROUNDS]      (bench.sh builds BUILD_DIR first)
 
@@ -187,6 +188,31 @@ def programs(build, rounds):
     return lines
 
 
+# ---- machine -------------------------------------------------------------------
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as info:
+            for text in info:
+                if text.startswith("model name"):
+                    return text.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown CPU"
+
+
+def machine():
+    """The machine the figures come from: CPU model, its cores, and whether
+    this process may use all of them (taskset or a cgroup may restrict it)."""
+    cores = os.cpu_count()
+    usable = sorted(os.sched_getaffinity(0))
+    if len(usable) == cores:
+        restriction = "not restricted by taskset"
+    else:
+        restriction = f"restricted by taskset to {len(usable)} (cpus {','.join(map(str, usable))})"
+    return f"machine: {cpu_model()}, {cores} cores, {restriction}"
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
@@ -195,7 +221,7 @@ def main():
     lines = programs(build, rounds)
     lines += in_process(build, rounds)
     lines.append(tree_memory(build, rounds))
-    print(f"\n{os.cpu_count()} cores (nproc {len(os.sched_getaffinity(0))}), {rounds} rounds, median of the ratios")
+    print(f"\n{machine()}; {rounds} rounds, median of the ratios")
     for text in lines:
         print(text)
 
