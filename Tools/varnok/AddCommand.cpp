@@ -59,6 +59,7 @@ int TAddCommand::Run()
         return 0;
     }
     std::cout << "Created group address " << strText << " '" << EtsRecordText(pSub->DalSubGroup.Name) << "' (id "
-              << int32_t{pSub->DalSubGroup.SubgroupId} << ") in project " << root.lProjectId << ".\n";
+              << int32_t{pSub->DalSubGroup.SubgroupId} << ") in project " << root.lProjectId << " of '" << DbPath()
+              << "'.\n";
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -50,9 +51,23 @@ TCommand::~TCommand() = default;
 
 void TCommand::AddDbOption(CLI::App& app, std::string& strDbPath)
 {
+    // No envname: CLI11 would let $VARNOK_DB overwrite a --db given on the
+    // other level (before or after the subcommand); the default is chosen
+    // once all levels are parsed (DefaultDbPath).
     app.add_option("--db", strDbPath, "the project database (default: $VARNOK_DB, else ./project.db)")
-        ->envname("VARNOK_DB")
         ->type_name("FILE");
+}
+
+bool TCommand::DbGiven(const CLI::App& app)
+{
+    const CLI::Option* pDb = app.get_option_no_throw("--db");
+    return pDb != nullptr && pDb->count() > 0;
+}
+
+std::string TCommand::DefaultDbPath()
+{
+    const char* szEnvironment = std::getenv("VARNOK_DB");
+    return szEnvironment != nullptr && *szEnvironment != '\0' ? szEnvironment : "project.db";
 }
 
 CLI::Option* TCommand::AddFormOption()

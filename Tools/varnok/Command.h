@@ -11,8 +11,9 @@
 // can fix, THostError for the database, the library's Exception for a failed
 // load.
 //
-// Every command takes --db FILE (default: $VARNOK_DB, else ./project.db);
-// the value is shared with the top-level --db.
+// Every command takes --db FILE; the value is shared with the top-level
+// --db. A --db given anywhere on the command line wins over $VARNOK_DB,
+// which wins over ./project.db.
 #ifndef VARNOK_TOOL_COMMAND_H
 #define VARNOK_TOOL_COMMAND_H
 
@@ -64,6 +65,12 @@ public:
     int Execute();
 
     static void AddDbOption(CLI::App& app, std::string& strDbPath);
+    // Whether --db was given on that level of the command line.
+    static bool DbGiven(const CLI::App& app);
+    bool DbGiven() const { return DbGiven(*pApp); }
+    // The database without --db: $VARNOK_DB when set and not empty, else
+    // ./project.db.
+    static std::string DefaultDbPath();
     // The check of an id option (1..2147483647, plain decimal).
     static CLI::Validator StrictId();
     // A group address argument in any text form; a usage error naming the

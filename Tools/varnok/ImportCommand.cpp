@@ -105,5 +105,5 @@ void TImportCommand::ImportCsv(const std::string& strText)
     const TProjectSummary project = session.ChooseProject(lProjectId);
     const size_t nCount = ImportGroupAddressCsv(session.Host(), project.lProjectId, strText);
     std::cout << "Imported " << nCount << " group addresses from '" << strCsvPath << "' into project "
-              << project.lProjectId << " '" << project.strName << "'.\n";
+              << project.lProjectId << " '" << project.strName << "' of '" << DbPath() << "'.\n";
 }

@@ -73,7 +73,10 @@ void WriteText(std::ostream& out, const TDeviceSummary& device, const std::vecto
     table.Write(out);
 }
 
-void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vector<TParameterLine>& lines)
+// strWrittenDb: the database a "set" wrote into, named in the output; empty
+// for a read.
+void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vector<TParameterLine>& lines,
+               const std::string& strWrittenDb)
 {
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     for (const TParameterLine& line : lines) {
@@ -85,9 +88,11 @@ void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vecto
         parameters.push_back({{"number", line.wNumber}, {"name", line.strName}, {"value", line.lValue},
                               {"text", line.strText}, {"objects", std::move(objects)}});
     }
-    out << JsonText({{"device", {{"id", device.lDeviceId}, {"name", device.strName}}},
-                     {"parameters", std::move(parameters)}})
-        << "\n";
+    nlohmann::ordered_json document = {{"device", {{"id", device.lDeviceId}, {"name", device.strName}}},
+                                       {"parameters", std::move(parameters)}};
+    if (!strWrittenDb.empty())
+        document["database"] = strWrittenDb;
+    out << JsonText(document) << "\n";
 }
 
 } // namespace
@@ -171,9 +176,14 @@ int TParamsCommand::Run()
             lines.push_back(Describe(param, pEntry));
     }
     session.ExpectSoundReads();
-    if (bJson)
-        WriteJson(std::cout, device, lines);
-    else
-        WriteText(std::cout, device, lines);
+    const std::string strWrittenDb = bWrite ? session.DbPath() : "";
+    if (bJson) {
+        WriteJson(std::cout, device, lines, strWrittenDb);
+        return 0;
+    }
+    WriteText(std::cout, device, lines);
+    if (bWrite)
+        std::cout << "Wrote parameter " << lines.front().wNumber << " '" << lines.front().strName << "' of device "
+                  << device.lDeviceId << " in '" << strWrittenDb << "'.\n";
     return 0;
 }

@@ -109,6 +109,7 @@ int TProfileCommand::Run()
         if (!WriteValue(profile))
             throw TToolError("the setting [" + strSection + "] " + strKey + " could not be stored" +
                              session.HostReason());
+        std::cout << "Stored [" << strSection << "] " << strKey << " in '" << session.DbPath() << "'.\n";
         return 0;
     }
     std::string strResult;

@@ -37,6 +37,30 @@ int Fail(const std::string& strText, int iExitCode)
     return iExitCode;
 }
 
+// The database file: a --db given before or after the subcommand, else the
+// default (the value is shared, so only whether one was given is asked).
+void ChooseDbPath(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>& commands,
+                  std::string& strDbPath)
+{
+    if (TCommand::DbGiven(app))
+        return;
+    for (const auto& pCommand : commands)
+        if (pCommand->Chosen() && pCommand->DbGiven())
+            return;
+    strDbPath = TCommand::DefaultDbPath();
+}
+
+// What a command printed must have reached standard output (a full disk, a
+// closed or broken stream): checked once here for every command.
+int ExpectOutputWritten(int iExitCode)
+{
+    std::cout.flush();
+    if (std::cout)
+        return iExitCode;
+    std::cout.clear();
+    return Fail("cannot write to standard output", TToolError::iFailure);
+}
+
 int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>& commands)
 {
     if (!app.remaining().empty())
@@ -57,7 +81,7 @@ int main(int argc, char** argv)
 #endif
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
-    std::string strDbPath = "project.db";
+    std::string strDbPath; // chosen once the command line is parsed
     TCommand::AddDbOption(app, strDbPath);
     TBoxPrinter boxes; // the library's boxes on standard error while a command runs
 
@@ -81,16 +105,17 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
+        return ExpectOutputWritten(app.exit(help));
     } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help);
+        return ExpectOutputWritten(app.exit(help));
     } catch (const CLI::ParseError& error) {
         app.exit(error, std::cout, std::cerr);
         return TToolError::iUsageError;
     }
 
+    ChooseDbPath(app, commands, strDbPath);
     try {
-        return RunChosen(app, commands);
+        return ExpectOutputWritten(RunChosen(app, commands));
     } catch (const TToolError& error) {
         return Fail(error.what(), error.ExitCode());
     } catch (const THostError& error) {

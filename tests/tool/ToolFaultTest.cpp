@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,26 +24,6 @@ void WriteProtect(const std::string& strPath)
     if (::geteuid() == 0)
         std::fstream(strPath, std::ios::in | std::ios::out | std::ios::binary).seekp(18).put('\3');
     ::chmod(strPath.c_str(), 0444);
-}
-
-// varnok run through the shell in strWorkDir, after the shell commands
-// strSetUp, with standard output and standard error on one pipe, as on a
-// terminal or with 2>&1: strOut is what a user sees, in the order seen.
-// strArgs may end in a redirection of standard output alone.
-TToolResult RunMerged(const std::string& strWorkDir, const std::string& strArgs, const std::string& strSetUp = "")
-{
-    const std::string strCommand =
-        "cd '" + strWorkDir + "' && " + strSetUp + "exec '" VARNOK_BINARY "' 2>&1 " + strArgs;
-    TToolResult result;
-    std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    if (!pPipe)
-        return result;
-    char buffer[4096];
-    for (size_t dwRead; (dwRead = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0;)
-        result.strOut.append(buffer, dwRead);
-    const int iStatus = ::pclose(pPipe);
-    result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-    return result;
 }
 
 // Project 2 "Annex" beside the sample: device 60's object is governed by a

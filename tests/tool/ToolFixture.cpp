@@ -1,6 +1,8 @@
 #include "ToolFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +58,22 @@ void TToolFixture::WriteFile(const std::string& strName, const std::string& strT
 bool TToolFixture::Exists(const std::string& strName) const
 {
     return std::filesystem::exists(PathOf(strName));
+}
+
+TToolResult RunMerged(const std::string& strWorkDir, const std::string& strArgs, const std::string& strSetUp)
+{
+    const std::string strCommand =
+        "cd '" + strWorkDir + "' && unset VARNOK_DB && " + strSetUp + "exec '" VARNOK_BINARY "' 2>&1 " + strArgs;
+    TToolResult result;
+    std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
+    if (!pPipe)
+        return result;
+    char buffer[4096];
+    for (size_t dwRead; (dwRead = std::fread(buffer, 1, sizeof(buffer), pPipe)) > 0;)
+        result.strOut.append(buffer, dwRead);
+    const int iStatus = ::pclose(pPipe);
+    result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    return result;
 }
 
 ::testing::AssertionResult Succeeded(const TToolResult& result)

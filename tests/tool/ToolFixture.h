@@ -36,6 +36,13 @@ protected:
     std::string strSampleBytes; // sample.db right after the import
 };
 
+// varnok run through the shell in strWorkDir, after the shell commands
+// strSetUp, with standard output and standard error on one pipe, as on a
+// terminal or with 2>&1: strOut is what a user sees, in the order seen.
+// strArgs may end in a redirection of standard output alone. The caller's
+// VARNOK_DB is not passed on.
+TToolResult RunMerged(const std::string& strWorkDir, const std::string& strArgs, const std::string& strSetUp = "");
+
 // "exit code 0" and an empty standard error, or a message showing both.
 ::testing::AssertionResult Succeeded(const TToolResult& result);
 // A non-zero exit code (the one given, if any) and an error message on

@@ -1,0 +1,89 @@
+// Which database a command works on and names, and output that cannot be
+// written: a --db on either side of the subcommand wins over $VARNOK_DB,
+// every change names the file it went into, and standard output that cannot
+// take what a command printed fails the command.
+#include <string>
+#include <vector>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolOutputTest = TToolFixture;
+
+TEST_F(TToolOutputTest, AnExplicitDbWinsOverTheEnvironmentWhereverItStands)
+{
+    ASSERT_TRUE(Succeeded(Run({"--db", "env.db", "import", VARNOK_SAMPLE})));
+    const std::string strEnvBefore = ReadFile("env.db");
+    struct TCase {
+        const char* szArgs;
+        const char* szWritten; // the database that must hold 0/0/9 afterwards
+    };
+    const std::vector<TCase> cases = {
+        {"--db sample.db add 0/0/9 x", "sample.db"},
+        {"add --db sample.db 0/0/9 x", "sample.db"},
+        {"add 0/0/9 x --db sample.db", "sample.db"},
+        {"add 0/0/9 x", "env.db"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szArgs);
+        WriteFile("sample.db", strSampleBytes);
+        WriteFile("env.db", strEnvBefore);
+        const TToolResult added = RunMerged(strWorkDir, c.szArgs, "export VARNOK_DB=env.db; ");
+        EXPECT_EQ(added.iExitCode, 0) << added.strOut;
+        EXPECT_NE(added.strOut.find(std::string("in project 1 of '") + c.szWritten + "'.\n"), std::string::npos)
+            << added.strOut;
+        const std::string strOther = std::string(c.szWritten) == "env.db" ? "sample.db" : "env.db";
+        EXPECT_EQ(ReadFile(strOther), strOther == "env.db" ? strEnvBefore : strSampleBytes);
+        EXPECT_TRUE(Succeeded(Run({"--db", c.szWritten, "uses", "0/0/9"})));
+    }
+
+    // Reads follow the same choice; an empty VARNOK_DB is no choice.
+    ASSERT_TRUE(Succeeded(Run({"--db", "sample.db", "add", "0/0/8", "only here"})));
+    EXPECT_EQ(RunMerged(strWorkDir, "uses --db sample.db 0/0/8", "export VARNOK_DB=env.db; ").iExitCode, 0);
+    EXPECT_EQ(RunMerged(strWorkDir, "uses 0/0/8", "export VARNOK_DB=sample.db; ").iExitCode, 0);
+    const TToolResult missing = RunMerged(strWorkDir, "uses 0/0/8", "export VARNOK_DB=; ");
+    EXPECT_EQ(missing.iExitCode, 1);
+    EXPECT_NE(missing.strOut.find("no project database 'project.db'"), std::string::npos) << missing.strOut;
+}
+
+TEST_F(TToolOutputTest, EveryChangeNamesTheDatabaseItWentInto)
+{
+    WriteFile("list.csv", "4/0/200;New one\n");
+    struct TCase {
+        std::vector<std::string> args;
+        const char* szLine;
+    };
+    const std::vector<TCase> cases = {
+        {{"add", "1/2/200", "Gallery spot"}, "in project 1 of 'sample.db'.\n"},
+        {{"import", "--csv", "list.csv"}, "into project 1 'Sample Building' of 'sample.db'.\n"},
+        {{"params", "--device", "5", "set", "2", "1"}, "Wrote parameter 2 'Rocker B: function' of device 5 in 'sample.db'.\n"},
+        {{"profile", "set", "Tool", "greeting", "hello"}, "Stored [Tool] greeting in 'sample.db'.\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const TToolResult result = RunOnSample(c.args);
+        ASSERT_TRUE(Succeeded(result));
+        EXPECT_NE(result.strOut.find(c.szLine), std::string::npos) << result.strOut;
+    }
+    const nlohmann::json set = RunJson({"params", "--device", "5", "--json", "set", "2", "2"});
+    EXPECT_EQ(set["database"], "sample.db");
+    EXPECT_FALSE(RunJson({"params", "--device", "5", "--json", "get", "2"}).contains("database"));
+}
+
+TEST_F(TToolOutputTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    for (const char* szArgs : {"tree", "tree --lazy", "tables", "tables --device 6", "uses 4/0/7", "projects",
+                               "check", "params --device 5", "profile get Tool missing --default x", "export",
+                               "add 0/0/9 x", "--help", "tree --help"}) {
+        SCOPED_TRACE(szArgs);
+        const TToolResult full = RunMerged(strWorkDir, std::string("--db sample.db ") + szArgs + " >/dev/full");
+        EXPECT_EQ(full.iExitCode, 1) << full.strOut;
+        EXPECT_NE(full.strOut.find("varnok: error: cannot write to standard output"), std::string::npos)
+            << full.strOut;
+    }
+    // The same commands on a working output still succeed.
+    EXPECT_EQ(RunMerged(strWorkDir, "--db sample.db projects >/dev/null").iExitCode, 0);
+}
+
+} // namespace
