@@ -8,7 +8,7 @@
 
 // Ids are 32-bit positive integers (the host records carry int32 ids); the
 // group numbers keep to the ranges of the 16-bit group address value.
-const char* const szEtsProjectSchema = R"SQL(
+const char* const szEtsProjectSchemaVersion1 = R"SQL(
 CREATE TABLE projects (
     id   INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 2147483647),
     name TEXT NOT NULL
@@ -93,6 +93,31 @@ CREATE TABLE profile (
 );
 )SQL";
 
+// Version 2: what the address-list exchange formats and the value-type check
+// need. A value type is a main number with an optional sub number (both NULL:
+// no type); the size of a communication object in bits is NULL when unknown.
+// Columns added here need a constant default (ALTER TABLE ADD COLUMN).
+static const char* const szVersion2GroupDetails = R"SQL(
+ALTER TABLE sub_groups ADD COLUMN description TEXT NOT NULL DEFAULT '';
+ALTER TABLE sub_groups ADD COLUMN central INTEGER NOT NULL DEFAULT 0 CHECK (central IN (0, 1));
+ALTER TABLE sub_groups ADD COLUMN unfiltered INTEGER NOT NULL DEFAULT 0 CHECK (unfiltered IN (0, 1));
+ALTER TABLE sub_groups ADD COLUMN security TEXT NOT NULL DEFAULT '';
+ALTER TABLE sub_groups ADD COLUMN value_type_main INTEGER CHECK (value_type_main BETWEEN 0 AND 65535);
+ALTER TABLE sub_groups ADD COLUMN value_type_sub INTEGER CHECK (value_type_sub BETWEEN 0 AND 65535);
+ALTER TABLE comm_objects ADD COLUMN value_type_main INTEGER CHECK (value_type_main BETWEEN 0 AND 65535);
+ALTER TABLE comm_objects ADD COLUMN value_type_sub INTEGER CHECK (value_type_sub BETWEEN 0 AND 65535);
+ALTER TABLE comm_objects ADD COLUMN size_bits INTEGER CHECK (size_bits BETWEEN 1 AND 65535);
+)SQL";
+
+static const TSchemaStep StepsToVersion2[] = {
+    {"group address details and value types", szVersion2GroupDetails},
+};
+
+const TSchemaUpgrade EtsProjectSchemaUpgrades[] = {
+    {2, StepsToVersion2, sizeof StepsToVersion2 / sizeof StepsToVersion2[0]},
+};
+const size_t EtsProjectSchemaUpgradeCount = sizeof EtsProjectSchemaUpgrades / sizeof EtsProjectSchemaUpgrades[0];
+
 namespace {
 
 int64_t PragmaValue(TSqliteDatabase& db, const char* szSql)
@@ -101,8 +126,28 @@ int64_t PragmaValue(TSqliteDatabase& db, const char* szSql)
     return statement.Step() ? statement.Int(0) : 0;
 }
 
-// True for a project database of this version, false for a file without any
-// table; THostError for anything else.
+void SetSchemaVersion(TSqliteDatabase& db, int32_t lVersion)
+{
+    const std::string strPragma = "PRAGMA user_version = " + std::to_string(lVersion);
+    db.Exec(strPragma.c_str(), "marking the schema version");
+}
+
+// Runs every upgrade above lFromVersion, in order, inside the caller's
+// transaction.
+void RunUpgrades(TSqliteDatabase& db, int64_t lFromVersion)
+{
+    for (size_t i = 0; i < EtsProjectSchemaUpgradeCount; ++i) {
+        const TSchemaUpgrade& upgrade = EtsProjectSchemaUpgrades[i];
+        if (upgrade.lVersion <= lFromVersion)
+            continue;
+        for (size_t j = 0; j < upgrade.nSteps; ++j)
+            db.Exec(upgrade.pSteps[j].szSql, upgrade.pSteps[j].szWhat);
+        SetSchemaVersion(db, upgrade.lVersion);
+    }
+}
+
+// True for a project database of a version this program reads, false for a
+// file without any table; THostError for anything else.
 bool IsProjectDatabase(TSqliteDatabase& db)
 {
     // The first read of the file: a file that is not a database fails here.
@@ -110,9 +155,10 @@ bool IsProjectDatabase(TSqliteDatabase& db)
     const int64_t lApplicationId = PragmaValue(db, "PRAGMA application_id");
     if (lApplicationId == EtsProjectApplicationId) {
         const int64_t lVersion = PragmaValue(db, "PRAGMA user_version");
-        if (lVersion != EtsProjectSchemaVersion)
+        if (lVersion < EtsProjectOldestSchemaVersion || lVersion > EtsProjectSchemaVersion)
             throw THostError("project database '" + db.Path() + "' has schema version " + std::to_string(lVersion) +
-                             ", this program reads version " + std::to_string(EtsProjectSchemaVersion));
+                             ", this program reads versions " + std::to_string(EtsProjectOldestSchemaVersion) +
+                             " to " + std::to_string(EtsProjectSchemaVersion));
         return true;
     }
     if (lTables != 0 || lApplicationId != 0)
@@ -134,14 +180,31 @@ void CreateSchema(TSqliteDatabase& db)
     TSqliteTransaction transaction(db);
     if (IsProjectDatabase(db)) // another process made it meanwhile
         return;
-    db.Exec(szEtsProjectSchema, "creating the schema");
-    const std::string strPragmas = "PRAGMA application_id = " + std::to_string(EtsProjectApplicationId) +
-                                   "; PRAGMA user_version = " + std::to_string(EtsProjectSchemaVersion);
-    db.Exec(strPragmas.c_str(), "marking the schema");
+    // A new file is made as version 1 and then upgraded: one description of
+    // every version, and new files take the same path as upgraded ones.
+    db.Exec(szEtsProjectSchemaVersion1, "creating the schema");
+    const std::string strPragma = "PRAGMA application_id = " + std::to_string(EtsProjectApplicationId);
+    db.Exec(strPragma.c_str(), "marking the schema");
+    SetSchemaVersion(db, 1);
+    RunUpgrades(db, 1);
     transaction.Commit();
 }
 
 } // namespace
+
+int32_t ProjectSchemaVersion(TSqliteDatabase& db)
+{
+    return static_cast<int32_t>(PragmaValue(db, "PRAGMA user_version"));
+}
+
+void UpgradeProjectSchema(TSqliteDatabase& db)
+{
+    if (PragmaValue(db, "PRAGMA application_id") != EtsProjectApplicationId)
+        return; // a file whose schema is being made
+    const int64_t lVersion = PragmaValue(db, "PRAGMA user_version");
+    if (lVersion >= EtsProjectOldestSchemaVersion && lVersion < EtsProjectSchemaVersion)
+        RunUpgrades(db, lVersion);
+}
 
 // A project database is recognised by its application id; a file without any
 // table is made one in Create mode. Anything else is refused untouched.

@@ -1,10 +1,21 @@
 #include "SqliteTransaction.h"
 
+#include <sqlite3.h>
+
+#include "ProjectSchema.h"
 #include "SqliteDatabase.h"
 
 TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db, TKind kind) : Db(db)
 {
     Db.Exec(kind == TKind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", "beginning a transaction");
+    if (kind == TKind::Write) {
+        try {
+            UpgradeProjectSchema(Db);
+        } catch (...) {
+            sqlite3_exec(Db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr); // the upgrade's error is the one to tell
+            throw;
+        }
+    }
 }
 
 TSqliteTransaction::~TSqliteTransaction()

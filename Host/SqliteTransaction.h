@@ -3,7 +3,9 @@
 // A Write transaction begins immediate (the write lock is taken at once, so a
 // read-only or locked database fails here, before any change); a Read
 // transaction takes the read lock at its first read and keeps one consistent
-// snapshot until it ends. Commit() ends it keeping the changes; a destructor
+// snapshot until it ends. A Write transaction on a project database of an
+// older schema version upgrades it first (UpgradeProjectSchema), as part of
+// the same transaction. Commit() ends it keeping the changes; a destructor
 // without Commit() rolls everything back, so an exception anywhere in between
 // leaves the database exactly as it was.
 #ifndef VARNOKEXT_HOST_SQLITETRANSACTION_H
