@@ -80,7 +80,7 @@ function(varnok_check_sources_listed)
   varnok_collect_sources(${PROJECT_SOURCE_DIR} listed)
   file(GLOB_RECURSE present RELATIVE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/Interface/*.cpp ${PROJECT_SOURCE_DIR}/Platform/*.cpp ${PROJECT_SOURCE_DIR}/Source/*.cpp
-    ${PROJECT_SOURCE_DIR}/Host/*.cpp ${PROJECT_SOURCE_DIR}/Tools/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/Host/*.cpp ${PROJECT_SOURCE_DIR}/Project/*.cpp ${PROJECT_SOURCE_DIR}/Tools/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
     ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
   set(unlisted "")
   foreach(source ${present})
@@ -115,5 +115,37 @@ function(varnok_check_public_headers)
   if(unlisted OR missing)
     message(FATAL_ERROR "VARNOKEXT_PUBLIC_HEADERS (CMakeLists.txt) must list exactly the top-level headers of "
       "Interface/, Platform/ and Source/ (private ones go to internal/); not listed: ${unlisted}; listed but absent: ${missing}")
+  endif()
+endfunction()
+
+# A layer below the tool (Project/, and any folder given) includes no CLI11,
+# no stream printing and no header of Tools/: it returns values and errors,
+# and the tool alone talks to the terminal. The configure step fails naming
+# each file and the include it must not have.
+function(varnok_check_layer_includes folder)
+  file(GLOB_RECURSE tool_headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tools/*.h)
+  set(forbidden_names "")
+  foreach(header ${tool_headers})
+    get_filename_component(name ${header} NAME)
+    list(APPEND forbidden_names ${name})
+  endforeach()
+  file(GLOB_RECURSE layer_files RELATIVE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  set(offences "")
+  foreach(file ${layer_files})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" included "${line}")
+      get_filename_component(included_name "${included}" NAME)
+      if(included MATCHES "^CLI/" OR included STREQUAL "iostream" OR included STREQUAL "cstdio"
+         OR included STREQUAL "stdio.h" OR included_name IN_LIST forbidden_names)
+        list(APPEND offences "${file}: #include ${included}")
+      endif()
+    endforeach()
+  endforeach()
+  if(offences)
+    list(JOIN offences "\n  " offences_text)
+    message(FATAL_ERROR "${folder}/ includes what belongs to the tool or the terminal (CLI11, printing, "
+      "headers of Tools/):\n  ${offences_text}")
   endif()
 endfunction()

@@ -14,20 +14,21 @@
 #include <cstdio>
 #include <string>
 
+#include "BoxHolder.h"
 #include "Vcl.h"
 
-class TBoxPrinter {
+class TBoxPrinter : public TBoxHolder {
 public:
     explicit TBoxPrinter(std::FILE* pOut = stderr);
-    ~TBoxPrinter();
+    ~TBoxPrinter() override;
     TBoxPrinter(const TBoxPrinter&) = delete;
     TBoxPrinter& operator=(const TBoxPrinter&) = delete;
 
     int Count() const { return iCount; }
 
-    void Hold();
+    void Hold() override;
     // Ends a Hold(): the boxes held back are printed (bShow) or dropped.
-    void Release(bool bShow);
+    void Release(bool bShow) override;
 
     // The terminal form of one box: "varnok: message "CAPTION":" and the
     // text's lines, each indented by two blanks.

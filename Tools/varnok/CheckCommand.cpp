@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BoxPrinter.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectSession.h"

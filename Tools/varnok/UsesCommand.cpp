@@ -7,48 +7,19 @@
 #include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "ProjectSession.h"
+#include "AddressUses.h"
 #include "ProjectTables.h"
 #include "TextTable.h"
 #include "ToolError.h"
 
 namespace {
 
-struct TUse {
-    const TDeviceSummary* pDevice;
-    const TObjectRow* pObject;
-    const TLinkRow* pLink;
-};
-
-const TSubGroupEntry* FindSubGroup(const TGroupTreeSnapshot& tree, uint16_t wGrpAddr)
-{
-    for (const TMainGroupEntry& main : tree.MainGroups)
-        for (const TMiddleGroupEntry& middle : main.MiddleGroups)
-            for (const TSubGroupEntry& sub : middle.SubGroups)
-                if (sub.wGrpAddr == wGrpAddr)
-                    return &sub;
-    return nullptr;
-}
-
-std::vector<TUse> UsesOf(const TProjectTables& project, int32_t lSubGroupId)
-{
-    std::vector<TUse> uses;
-    for (const TProjectTables::TDeviceEntry& entry : project.Devices) {
-        if (!entry.Tables)
-            continue;
-        for (const TObjectRow& object : entry.Tables->Objects)
-            for (const TLinkRow& link : object.Links)
-                if (link.lSubGroupId == lSubGroupId)
-                    uses.push_back({&entry.Device, &object, &link});
-    }
-    return uses;
-}
-
 std::string GroupText(const TLinkRow& link)
 {
     return link.uGroupNumber == 0 ? "-" : std::to_string(link.uGroupNumber);
 }
 
-void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TUse>& uses)
+void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses)
 {
     out << "Group address " << GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel) << " '" << sub.strName << "' (id " << sub.lId
         << "): " << uses.size() << (uses.size() == 1 ? " use" : " uses") << "\n";
@@ -56,17 +27,17 @@ void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
         return;
     TTextTable table({{"device", true}, {"device name", false}, {"object", true}, {"object name", false},
                       {"flag", true}, {"group", true}});
-    for (const TUse& use : uses)
+    for (const TAddressUse& use : uses)
         table.AddRow({std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
                       std::to_string(use.pObject->uObjectNumber), use.pObject->strObjectName,
                       std::to_string(use.pLink->wLinkFlag), GroupText(*use.pLink)});
     table.Write(out);
 }
 
-void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TUse>& uses)
+void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const TUse& use : uses)
+    for (const TAddressUse& use : uses)
         list.push_back({{"device", use.pDevice->lDeviceId},
                         {"deviceName", use.pDevice->strName},
                         {"deviceObject", use.pObject->lDeviceObjectId},
@@ -83,10 +54,10 @@ void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
         << "\n";
 }
 
-void WarnUnnumbered(const TProjectTables& project, const std::vector<TUse>& uses)
+void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse>& uses)
 {
     const TDeviceSummary* pWarned = nullptr;
-    for (const TUse& use : uses) {
+    for (const TAddressUse& use : uses) {
         if (use.pLink->uGroupNumber != 0 || use.pDevice == pWarned)
             continue;
         pWarned = use.pDevice;
@@ -116,16 +87,15 @@ int TUsesCommand::Run()
     const TProjectTables project(Session().Host(), TreeDeviceId(), Session().DevicesOf(Project().lProjectId),
                                  TDeviceTables::TScope::GroupAddressTable);
     Session().ExpectSoundReads();
-    const TSubGroupEntry* pSub = FindSubGroup(project.Tree, wGrpAddr);
-    if (!pSub)
+    const std::optional<TAddressUses> found = TAddressUses::Find(project, wGrpAddr);
+    if (!found)
         throw TToolError("project " + std::to_string(Project().lProjectId) + " '" + Project().strName +
                          "' has no group address " + GrpAddrText(wGrpAddr, TGrpAddrForm::ThreeLevel));
-    const std::vector<TUse> uses = UsesOf(project, pSub->lId);
-    WarnUnnumbered(project, uses);
+    WarnUnnumbered(project, found->Uses);
     if (bJson)
-        WriteJson(std::cout, *pSub, uses);
+        WriteJson(std::cout, *found->pSubGroup, found->Uses);
     else
-        WriteText(std::cout, *pSub, uses);
+        WriteText(std::cout, *found->pSubGroup, found->Uses);
     if (project.FailedCount() > 0)
         throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
                          "their uses are not shown");

@@ -6,12 +6,12 @@
 // (a real device or the project's project device); its map sub group id ->
 // value and its names serve every device's TDeviceTables, made in the order
 // of the devices given. A device whose tables cannot be computed does not
-// stop the others: its entry holds the TToolError's text instead. With a
-// box printer given, the boxes a device's reads show are held back and
+// stop the others: its entry holds the TProjectError's text instead. With a
+// box holder given, the boxes a device's reads show are held back and
 // dropped when its tables were computed (the caller reports their causes,
-// such as links to ids the tree lacks), printed when they were not.
-#ifndef VARNOK_TOOL_PROJECTTABLES_H
-#define VARNOK_TOOL_PROJECTTABLES_H
+// such as links to ids the tree lacks), shown when they were not.
+#ifndef VARNOK_PROJECT_PROJECTTABLES_H
+#define VARNOK_PROJECT_PROJECTTABLES_H
 
 #include <map>
 #include <optional>
@@ -22,7 +22,7 @@
 #include "GroupTreeSnapshot.h"
 #include "SqliteHost.h"
 
-class TBoxPrinter;
+class TBoxHolder;
 
 class TProjectTables {
 public:
@@ -33,7 +33,7 @@ public:
     };
 
     TProjectTables(TEts2Cdi& host, int32_t lTreeDeviceId, const std::vector<TDeviceSummary>& devices,
-                   TDeviceTables::TScope scope, TBoxPrinter* pQuietBoxes = nullptr);
+                   TDeviceTables::TScope scope, TBoxHolder* pQuietBoxes = nullptr);
 
     TGroupTreeSnapshot Tree;
     std::map<int32_t, uint16_t> GrpAddrMap; // sub group id -> value, as the devices' tables used it

@@ -6,7 +6,7 @@
 #include "DalRecords.h"
 #include "EtsDeviceGrpAddrInfo.h"
 #include "EtsDeviceParam.h"
-#include "ToolError.h"
+#include "ProjectError.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
     const std::string strWhy = bResult == 1 ? "a device object's communication object is not among the objects of "
                                               "the device's parameters"
                                             : "see the message above";
-    throw TToolError("the " + std::string(szTable) + " of device " + std::to_string(lDeviceId) +
+    throw TProjectError("the " + std::string(szTable) + " of device " + std::to_string(lDeviceId) +
                      " could not be computed (result code " + std::to_string(bResult) + ": " + strWhy + ")");
 }
 

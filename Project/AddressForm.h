@@ -1,8 +1,8 @@
 // TAddressForm: the names of the group address text forms on the command
 // line and in JSON: "three-level" (1/2/5), "two-level" (1/517) and "free"
 // (2565), as GrpAddrText writes them.
-#ifndef VARNOK_TOOL_ADDRESSFORM_H
-#define VARNOK_TOOL_ADDRESSFORM_H
+#ifndef VARNOK_PROJECT_ADDRESSFORM_H
+#define VARNOK_PROJECT_ADDRESSFORM_H
 
 #include <string>
 #include <vector>

@@ -16,15 +16,15 @@
 // Within a kind: devices in id order, their objects in collection order,
 // group addresses in tree order. THostError and the library's Exception of
 // the reads pass through; a device that fails is a finding, not a failure.
-#ifndef VARNOK_TOOL_PROJECTCHECK_H
-#define VARNOK_TOOL_PROJECTCHECK_H
+#ifndef VARNOK_PROJECT_PROJECTCHECK_H
+#define VARNOK_PROJECT_PROJECTCHECK_H
 
 #include <string>
 #include <vector>
 
 #include "SqliteHost.h"
 
-class TBoxPrinter;
+class TBoxHolder;
 
 struct TFinding {
     std::string strKind;    // one of the kinds above
@@ -34,9 +34,9 @@ struct TFinding {
 
 class TProjectCheck {
 public:
-    // pBoxes: the tool's box printer; the boxes of the reads whose cause is a
-    // finding are dropped.
-    TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxPrinter* pBoxes);
+    // pBoxes: where the caller shows the library's boxes (may be null); the
+    // boxes of the reads whose cause is a finding are dropped.
+    TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes);
 
     size_t nDevices = 0;
     size_t nGroupAddresses = 0;

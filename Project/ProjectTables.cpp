@@ -1,10 +1,10 @@
 #include "ProjectTables.h"
 
-#include "BoxPrinter.h"
-#include "ToolError.h"
+#include "BoxHolder.h"
+#include "ProjectError.h"
 
 TProjectTables::TProjectTables(TEts2Cdi& host, int32_t lTreeDeviceId, const std::vector<TDeviceSummary>& devices,
-                               TDeviceTables::TScope scope, TBoxPrinter* pQuietBoxes)
+                               TDeviceTables::TScope scope, TBoxHolder* pQuietBoxes)
     : Tree(TGroupTreeSnapshot::Load(host, lTreeDeviceId, TGroupTreeSnapshot::TLoad::Full)),
       GrpAddrMap(Tree.GrpAddrMap())
 {
@@ -15,7 +15,7 @@ TProjectTables::TProjectTables(TEts2Cdi& host, int32_t lTreeDeviceId, const std:
             pQuietBoxes->Hold();
         try {
             entry.Tables.emplace(host, device.lDeviceId, GrpAddrMap, grpAddrNames, scope);
-        } catch (const TToolError& error) {
+        } catch (const TProjectError& error) {
             entry.strFailure = error.what();
         }
         if (pQuietBoxes)

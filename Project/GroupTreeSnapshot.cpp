@@ -5,7 +5,7 @@
 #include "EtsMainGroup.h"
 #include "EtsMiddleGroup.h"
 #include "EtsSubGroup.h"
-#include "ToolError.h"
+#include "ProjectError.h"
 
 namespace {
 
@@ -38,11 +38,11 @@ TMainGroupEntry CopyMainGroup(TEtsGruppenAdressen& root, TEtsMainGroup* pMain)
 void LoadLevelByLevel(TEtsGruppenAdressen& root, int32_t lDeviceId)
 {
     if (!root.LoadAllMainGroups(lDeviceId))
-        throw TToolError("the main groups could not be loaded");
+        throw TProjectError("the main groups could not be loaded");
     // Without main groups there is nothing below to load (and the driver
     // would answer false).
     if (root.GetMainGroupFirst() != nullptr && !root.LoadMidSubGroups())
-        throw TToolError("the middle and sub groups could not be loaded");
+        throw TProjectError("the middle and sub groups could not be loaded");
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 //
 // Failures: a full load lets the library's Exception through (its Message is
 // the location message); a lazy load that returns false has already shown its
-// "Load MainGroups" box and ends in a TToolError.
-#ifndef VARNOK_TOOL_GROUPTREESNAPSHOT_H
-#define VARNOK_TOOL_GROUPTREESNAPSHOT_H
+// "Load MainGroups" box and ends in a TProjectError.
+#ifndef VARNOK_PROJECT_GROUPTREESNAPSHOT_H
+#define VARNOK_PROJECT_GROUPTREESNAPSHOT_H
 
 #include <cstdint>
 #include <functional>

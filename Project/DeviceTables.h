@@ -12,13 +12,13 @@
 // of the collection with its links; each link carries the group number the
 // library's GetGrpNr gives its value in the group address table.
 //
-// Failures: a result code other than 0 from a table ends in a TToolError;
+// Failures: a result code other than 0 from a table ends in a TProjectError;
 // the library has shown its box before (also for a device with more than 255
 // group addresses, which an 8-bit group number cannot count). With
 // TScope::GroupAddressTable the association table is not asked for, so such
 // a device is no failure: its links then carry no group number.
-#ifndef VARNOK_TOOL_DEVICETABLES_H
-#define VARNOK_TOOL_DEVICETABLES_H
+#ifndef VARNOK_PROJECT_DEVICETABLES_H
+#define VARNOK_PROJECT_DEVICETABLES_H
 
 #include <cstdint>
 #include <map>

@@ -170,7 +170,7 @@ void CheckOtherNames(TSqliteHost& host, const nlohmann::json& document, std::vec
 
 } // namespace
 
-TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxPrinter* pBoxes)
+TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes)
 {
     const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
                                 host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable,

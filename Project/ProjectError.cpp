@@ -1,0 +1,5 @@
+#include "ProjectError.h"
+
+TProjectError::TProjectError(const std::string& strText) : std::runtime_error(strText)
+{
+}
