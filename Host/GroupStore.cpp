@@ -32,7 +32,10 @@ const TGroupStore::TGroupLevel TGroupStore::MiddleLevel = {
     "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
 const TGroupStore::TGroupLevel TGroupStore::SubLevel = {
     "sub_groups", "sub group", "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2",
-    "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+    // The details ?5..?10 left unbound are the defaults.
+    "INSERT INTO sub_groups (id, middle_group_id, number, name, description, central, unfiltered, security, "
+    "value_type_main, value_type_sub) VALUES (?1, ?2, ?3, ?4, coalesce(?5, ''), coalesce(?6, 0), coalesce(?7, 0), "
+    "coalesce(?8, ''), ?9, ?10)"};
 
 std::optional<int32_t> TGroupStore::FindMainGroup(int32_t lProjectId, int lNumber)
 {
@@ -86,14 +89,17 @@ void TGroupStore::ExpectFree(const TGroupLevel& level, int32_t lParentId, int lN
 // what ExpectFree names, which then runs only to name it, so a good row costs
 // one statement (an import makes tens of thousands).
 int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
-                              std::optional<int32_t> id, int64_t lFloor)
+                              std::optional<int32_t> id, int64_t lFloor, const TGroupAddressDetails* pDetails)
 {
     if (!id)
         ExpectFree(level, lParentId, lNumber, std::nullopt);
     const int32_t lId = id ? *id : NextFreeId(Db, level.szTable, lFloor);
     try {
         TSqliteStatement statement(Db, level.szInsertSql);
-        statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName).Run();
+        statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName);
+        if (pDetails)
+            pDetails->Bind(statement, 5);
+        statement.Run();
     } catch (const THostError&) {
         ExpectFree(level, lParentId, lNumber, id);
         throw;
@@ -114,9 +120,9 @@ int32_t TGroupStore::AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std
 }
 
 int32_t TGroupStore::AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName,
-                                 std::optional<int32_t> id)
+                                 std::optional<int32_t> id, const TGroupAddressDetails* pDetails)
 {
-    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub);
+    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub, pDetails);
 }
 
 int32_t TGroupStore::EnsureMainGroup(int32_t lProjectId, int lNumber)
@@ -132,10 +138,11 @@ int32_t TGroupStore::EnsureMiddleGroup(int32_t lMainGroupId, int lNumber)
 }
 
 int32_t TGroupStore::AddGroupAddress(int32_t lProjectId, const TGroupAddressText& address,
-                                     const std::string& strName, std::optional<int32_t> id)
+                                     const std::string& strName, std::optional<int32_t> id,
+                                     const TGroupAddressDetails* pDetails)
 {
     if (FindAddress(lProjectId, address))
         throw THostError("group address " + address.ToString() + " already exists");
     const int32_t lMiddleGroupId = EnsureMiddleGroup(EnsureMainGroup(lProjectId, address.lMain), address.lMiddle);
-    return AddSubGroup(lMiddleGroupId, address.lSub, strName, id);
+    return AddSubGroup(lMiddleGroupId, address.lSub, strName, id, pDetails);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
 
 class TSqliteDatabase;
@@ -39,7 +40,9 @@ public:
     int32_t AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName, std::optional<int32_t> id);
     int32_t AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
                            std::optional<int32_t> id);
-    int32_t AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName, std::optional<int32_t> id);
+    // A sub group without details (null) has empty ones.
+    int32_t AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName, std::optional<int32_t> id,
+                        const TGroupAddressDetails* pDetails = nullptr);
 
     // The group with that number, made with an empty name (and a new id) when
     // missing.
@@ -56,7 +59,7 @@ public:
     // Makes the sub group of a full address with its missing main and middle
     // group; returns its id. THostError "group address 1/2/3 already exists".
     int32_t AddGroupAddress(int32_t lProjectId, const TGroupAddressText& address, const std::string& strName,
-                            std::optional<int32_t> id);
+                            std::optional<int32_t> id, const TGroupAddressDetails* pDetails = nullptr);
 
 private:
     // One level of the tree: its table and the SQL to find (?1 parent,
@@ -70,7 +73,7 @@ private:
     static const TGroupLevel MainLevel, MiddleLevel, SubLevel;
 
     int32_t AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
-                     std::optional<int32_t> id, int64_t lFloor);
+                     std::optional<int32_t> id, int64_t lFloor, const TGroupAddressDetails* pDetails = nullptr);
     // THostError when the number is taken under the parent, or the id in the
     // level's table.
     void ExpectFree(const TGroupLevel& level, int32_t lParentId, int lNumber, std::optional<int32_t> id);

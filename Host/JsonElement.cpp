@@ -138,3 +138,13 @@ std::string TJsonElement::Text(const char* szMember, const std::string& strDefau
 {
     return Has(szMember) ? Text(szMember) : strDefault;
 }
+
+bool TJsonElement::Boolean(const char* szMember, bool bDefault) const
+{
+    if (!Has(szMember))
+        return bDefault;
+    const TJsonElement member = Member(szMember);
+    if (!member.pValue->is_boolean())
+        member.Fail(std::string("expected true or false, found ") + TypeName(*member.pValue));
+    return member.pValue->get<bool>();
+}

@@ -46,6 +46,7 @@ public:
     int32_t Id(const char* szMember) const;
     std::string Text(const char* szMember) const;
     std::string Text(const char* szMember, const std::string& strDefault) const;
+    bool Boolean(const char* szMember, bool bDefault) const;
 
 private:
     std::string MemberPath(const char* szMember) const;

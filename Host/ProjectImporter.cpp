@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* szFormatName = "varnok-project";
-constexpr int64_t lFormatVersion = 1;
+constexpr int64_t lOldestFormatVersion = 1;
+constexpr int64_t lFormatVersion = 2;
 constexpr int64_t lInt16Min = std::numeric_limits<int16_t>::min();
 constexpr int64_t lInt16Max = std::numeric_limits<int16_t>::max();
 constexpr int64_t lInt32Min = std::numeric_limits<int32_t>::min();
@@ -94,6 +95,30 @@ TGroupFields GroupFields(const TJsonElement& group)
     return TGroupFields{group.Text("name", ""), group.OptionalId("id")};
 }
 
+// An optional value type member: "" or missing is none.
+std::optional<TValueType> ValueTypeOf(const TJsonElement& element)
+{
+    const std::string strText = element.Text("valueType", "");
+    if (strText.empty())
+        return std::nullopt;
+    const std::optional<TValueType> type = TValueType::Parse(strText);
+    if (!type)
+        element.Member("valueType").Fail(TValueType::Refusal(strText));
+    return type;
+}
+
+// The details of a sub group element (all optional; version 2 files).
+TGroupAddressDetails DetailsOf(const TJsonElement& sub)
+{
+    TGroupAddressDetails details;
+    details.strDescription = sub.Text("description", "");
+    details.bCentral = sub.Boolean("central", false);
+    details.bUnfiltered = sub.Boolean("unfiltered", false);
+    details.strSecurity = sub.Text("security", "");
+    details.ValueType = ValueTypeOf(sub);
+    return details;
+}
+
 // The full group address in the element's "address" member, in any text
 // form.
 TGroupAddressText AddressOf(const TJsonElement& element)
@@ -112,6 +137,14 @@ TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
 {
 }
 
+void TProjectImporter::ExpectSubGroup(const TJsonElement& sub, const char* szWhere) const
+{
+    if (bVersion2)
+        sub.ExpectObject({szWhere, "name", "id", "description", "central", "unfiltered", "security", "valueType"});
+    else
+        sub.ExpectObject({szWhere, "name", "id"});
+}
+
 int32_t TProjectImporter::Import(const std::string& strJsonText)
 {
     const nlohmann::json document = TJsonElement::Parse(strJsonText);
@@ -120,7 +153,7 @@ int32_t TProjectImporter::Import(const std::string& strJsonText)
                        "devices"});
     if (root.Text("format") != szFormatName)
         root.Member("format").Fail(std::string("expected \"") + szFormatName + "\"");
-    root.Integer("version", lFormatVersion, lFormatVersion);
+    bVersion2 = root.Integer("version", lOldestFormatVersion, lFormatVersion) >= 2;
 
     TSqliteTransaction transaction(Db);
     TGroupStore store(Db, GroupIdFloors(root));
@@ -186,13 +219,14 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
                 return store.AddMiddleGroup(lMainId, lMiddle, middleFields.strName, middleFields.Id);
             });
             for (const TJsonElement& sub : middle.Items("subs")) {
-                sub.ExpectObject({"number", "name", "id"});
+                ExpectSubGroup(sub, "number");
                 const TGroupAddressText address{TGroupAddressText::TLevel::Sub, lMain, lMiddle,
                                                 static_cast<int>(sub.Integer("number", 0, GRPADDR_SUB_MAX))};
                 const TGroupFields subFields = GroupFields(sub);
+                const TGroupAddressDetails details = DetailsOf(sub);
                 AtElement(sub, [&] {
                     try {
-                        return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id);
+                        return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id, &details);
                     } catch (const THostError&) {
                         if (store.FindSubGroup(lMiddleId, address.lSub)) // named as an address here
                             throw THostError("group address " + address.ToString() + " already exists");
@@ -207,10 +241,13 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
 void TProjectImporter::ImportGroupAddresses(const TJsonElement& root, TGroupStore& store)
 {
     for (const TJsonElement& entry : root.Items("groupAddresses")) {
-        entry.ExpectObject({"address", "name", "id"});
+        ExpectSubGroup(entry, "address");
         const TGroupAddressText address = AddressOf(entry);
         const TGroupFields fields = GroupFields(entry);
-        AtElement(entry, [&] { return store.AddGroupAddress(lProjectId, address, fields.strName, fields.Id); });
+        const TGroupAddressDetails details = DetailsOf(entry);
+        AtElement(entry, [&] {
+            return store.AddGroupAddress(lProjectId, address, fields.strName, fields.Id, &details);
+        });
     }
 }
 
@@ -236,17 +273,30 @@ void TProjectImporter::ImportParameters(const TJsonElement& root)
 void TProjectImporter::ImportCommObjects(const TJsonElement& root)
 {
     for (const TJsonElement& object : root.Items("commObjects")) {
-        object.ExpectObject({"id", "key", "parameterValue", "number", "name"});
+        if (bVersion2)
+            object.ExpectObject({"id", "key", "parameterValue", "number", "name", "valueType", "sizeBits"});
+        else
+            object.ExpectObject({"id", "key", "parameterValue", "number", "name"});
         const int32_t lId = NewId(object, "comm_objects", "communication object");
         const int64_t lKey = object.Integer("key", lInt32Min, lInt32Max);
         TSqliteStatement governing(Db, "SELECT 1 FROM parameters WHERE comm_object_key = ?1 AND project_id = ?2");
         if (!governing.Bind(1, lKey).Bind(2, lProjectId).Step())
             object.Member("key").Fail("no parameter with commObjectKey " + std::to_string(lKey));
         TSqliteStatement insert(Db, "INSERT INTO comm_objects (id, project_id, object_key, parameter_value, number, "
-                                    "name) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                    "name, value_type_main, value_type_sub, size_bits) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         insert.Bind(1, lId).Bind(2, lProjectId).Bind(3, lKey);
         insert.Bind(4, object.Integer("parameterValue", lInt32Min, lInt32Max));
-        insert.Bind(5, object.Integer("number", 0, 255)).Bind(6, object.Text("name", "")).Run();
+        insert.Bind(5, object.Integer("number", 0, 255)).Bind(6, object.Text("name", ""));
+        if (const std::optional<TValueType> type = ValueTypeOf(object)) {
+            insert.Bind(7, type->lMain);
+            if (type->Sub)
+                insert.Bind(8, *type->Sub);
+        }
+        // 0: the size is not known.
+        if (const int64_t lBits = object.Integer("sizeBits", 0, lUint16Max, 0))
+            insert.Bind(9, lBits);
+        insert.Run();
     }
 }
 

@@ -34,6 +34,9 @@ private:
     void ImportDeviceObjects(const TJsonElement& device, int32_t lDeviceId, TGroupStore& store);
     void ImportLinks(const TJsonElement& object, int32_t lDeviceObjectId, TGroupStore& store);
     int32_t LinkedSubGroup(const TJsonElement& link, TGroupStore& store);
+    // A sub group element with its number (szWhere "number") or its address
+    // ("address"): the members its file's version knows.
+    void ExpectSubGroup(const TJsonElement& sub, const char* szWhere) const;
 
     // The element's id when no row of szTable has it yet.
     int32_t NewId(const TJsonElement& element, const char* szTable, const char* szKind);
@@ -44,6 +47,7 @@ private:
 
     TSqliteDatabase& Db;
     int32_t lProjectId = 0;
+    bool bVersion2 = false; // the file's format version is 2
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
 #include "HostError.h"
 #include "ProjectImporter.h"
@@ -36,13 +37,32 @@ std::string Exported(const TSqliteStatement& row, int lColumn, const char* szRec
     return strText;
 }
 
+std::string ValueTypeText(const std::optional<TValueType>& type)
+{
+    return type ? type->ToString() : "";
+}
+
+// The details of a sub group row from column lFirst on (SqlColumns), added to
+// its element.
+void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst)
+{
+    const TGroupAddressDetails details = TGroupAddressDetails::FromRow(sub, lFirst);
+    element["description"] = Exported(sub, lFirst, "sub group", "description");
+    element["central"] = details.bCentral;
+    element["unfiltered"] = details.bUnfiltered;
+    element["security"] = Exported(sub, lFirst + 3, "sub group", "security");
+    element["valueType"] = ValueTypeText(details.ValueType);
+}
+
 TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId)
 {
-    return RowsAsJson(db, "SELECT id, number, name FROM sub_groups WHERE middle_group_id = ?1 ORDER BY number",
-                      lMiddleGroupId, [](const TSqliteStatement& sub) {
-                          return TOrderedJson{
-                              {"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
-                      });
+    const std::string strSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
+                               " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [](const TSqliteStatement& sub) {
+        TOrderedJson element{{"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
+        AddDetails(element, sub, 3);
+        return element;
+    });
 }
 
 // Main and middle groups by number, with their sub groups when bSubs.
@@ -67,19 +87,21 @@ TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
 // Every sub group as a flat address in the form given, by address.
 TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form)
 {
-    return RowsAsJson(
-        db,
-        "SELECT s.id, g.number, m.number, s.number, s.name FROM sub_groups s "
+    const std::string strSql =
+        "SELECT s.id, g.number, m.number, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
+        " FROM sub_groups s "
         "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
-        "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number",
-        lProjectId, [form](const TSqliteStatement& sub) {
-            TGroupAddressText address;
-            address.lMain = static_cast<int>(sub.Int(1));
-            address.lMiddle = static_cast<int>(sub.Int(2));
-            address.lSub = static_cast<int>(sub.Int(3));
-            return TOrderedJson{
-                {"address", address.ToString(form)}, {"name", Exported(sub, 4, "sub group")}, {"id", sub.Int(0)}};
-        });
+        "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number";
+    return RowsAsJson(db, strSql.c_str(), lProjectId, [form](const TSqliteStatement& sub) {
+        TGroupAddressText address;
+        address.lMain = static_cast<int>(sub.Int(1));
+        address.lMiddle = static_cast<int>(sub.Int(2));
+        address.lSub = static_cast<int>(sub.Int(3));
+        TOrderedJson element{
+            {"address", address.ToString(form)}, {"name", Exported(sub, 4, "sub group")}, {"id", sub.Int(0)}};
+        AddDetails(element, sub, 5);
+        return element;
+    });
 }
 
 TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
@@ -111,7 +133,7 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
         throw THostError("the project's name is not UTF-8");
     TOrderedJson document;
     document["format"] = "varnok-project";
-    document["version"] = 1;
+    document["version"] = 2;
     document["project"] = TOrderedJson{{"id", lProjectId}, {"name", strName}};
     const bool bNested = form == TGrpAddrForm::ThreeLevel;
     document["groups"] = GroupsAsJson(db, lProjectId, bNested);
@@ -124,12 +146,18 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
                 {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", Exported(row, 2, "parameter")},
                 {"commObjectKey", row.Int(3)}};
         });
-    document["commObjects"] = RowsAsJson(
-        db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1 ORDER BY id",
-        lProjectId, [](const TSqliteStatement& row) {
-            return TOrderedJson{{"id", row.Int(0)}, {"key", row.Int(1)}, {"parameterValue", row.Int(2)},
-                                {"number", row.Int(3)}, {"name", Exported(row, 4, "communication object")}};
-        });
+    const std::string strCommObjectsSql = "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " +
+                                          CommObjectTypeColumns(db, "c") +
+                                          " FROM comm_objects c WHERE c.project_id = ?1 ORDER BY c.id";
+    document["commObjects"] = RowsAsJson(db, strCommObjectsSql.c_str(), lProjectId, [](const TSqliteStatement& row) {
+        return TOrderedJson{{"id", row.Int(0)},
+                            {"key", row.Int(1)},
+                            {"parameterValue", row.Int(2)},
+                            {"number", row.Int(3)},
+                            {"name", Exported(row, 4, "communication object")},
+                            {"valueType", ValueTypeText(ValueTypeOfColumns(row, 5))},
+                            {"sizeBits", row.Int(7)}};
+    });
     document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
                                      [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
     return document.dump(2) + "\n";

@@ -67,3 +67,8 @@ std::string TSqliteStatement::Text(int lColumn) const
     const int lBytes = sqlite3_column_bytes(Lent.pStmt, lColumn);
     return pText ? std::string(reinterpret_cast<const char*>(pText), static_cast<size_t>(lBytes)) : std::string();
 }
+
+bool TSqliteStatement::IsNull(int lColumn) const
+{
+    return sqlite3_column_type(Lent.pStmt, lColumn) == SQLITE_NULL;
+}

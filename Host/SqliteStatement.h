@@ -35,6 +35,7 @@ public:
     int Columns() const;
     int64_t Int(int lColumn) const;
     std::string Text(int lColumn) const;
+    bool IsNull(int lColumn) const;
 
 private:
     [[noreturn]] void Fail(int lResult, const char* szAction) const;

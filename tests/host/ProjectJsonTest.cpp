@@ -24,6 +24,13 @@ std::string Project1With(const std::string& strSections)
            (strSections.empty() ? std::string() : ", " + strSections) + "}";
 }
 
+// The same in format version 2.
+std::string Project2With(const std::string& strSections)
+{
+    return R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Test House"})" +
+           (strSections.empty() ? std::string() : ", " + strSections) + "}";
+}
+
 // Runs work in a child process; true when it returns true there within the
 // bound (a generous one: it guards against a parse that does not scale, not a
 // measurement of speed).
@@ -164,10 +171,18 @@ TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
     };
     const std::string strValidTail = R"("groupAddresses": [{"address": "9/0/1", "id": 9001}])";
     const std::vector<TCase> cases = {
+        {Project1With(R"("groupAddresses": [{"address": "9/0/1", "description": "x"}])"), "groupAddresses[0]: unknown member \"description\""},
+        {Project1With(R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0, "valueType": "1.001"}])"), "commObjects[0]: unknown member \"valueType\""},
+        {Project2With(R"("groupAddresses": [{"address": "9/0/1", "valueType": "9.x"}])"), "groupAddresses[0].valueType: \"9.x\" is not a value type"},
+        {Project2With(R"("groupAddresses": [{"address": "9/0/1", "valueType": "DPT-9-1"}])"), "groupAddresses[0].valueType: \"DPT-9-1\" is not a value type"},
+        {Project2With(R"("groupAddresses": [{"address": "9/0/1", "central": 1}])"), "groupAddresses[0].central: expected true or false, found number"},
+        {Project2With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [{"number": 1, "valueType": "0.001"}]}]}])"), "groups[0].middles[0].subs[0].valueType: \"0.001\" is not a value type"},
+        {Project2With(R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0, "sizeBits": 65536}])"), "commObjects[0].sizeBits: 65536 is out of range 0..65535"},
+        {Project2With(R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0, "valueType": "DPST-1"}])"), "commObjects[0].valueType: \"DPST-1\" is not a value type"},
         {"{\"format\": \"varnok-project\", ", "malformed JSON: "},
         {"[1, 2]", "document: expected an object, found array"},
         {R"({"format": "other", "version": 1, "project": {"id": 1, "name": "Test House"}})", "format: expected \"varnok-project\""},
-        {R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Test House"}})", "version: 2 is out of range 1..1"},
+        {R"({"format": "varnok-project", "version": 3, "project": {"id": 1, "name": "Test House"}})", "version: 3 is out of range 1..2"},
         {R"({"format": "varnok-project", "version": 1})", "document: missing member \"project\""},
         {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Other name"}})", "project.name: project 1 exists with the name \"Test House\""},
         {R"({"format": "varnok-project", "version": 1, "project": {"id": 1, "name": "Test House", "id": 2}})", "malformed JSON: member \"id\" given twice in one object"},
@@ -314,4 +329,60 @@ TEST_F(ProjectJson, FreeLevelAddressesAreTheValueItself)
         }
     }
     EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
+
+TEST_F(ProjectJson, VersionTwoDetailsAndValueTypesGoBothWays)
+{
+    ImportProjectJson(*Host, Project2With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [
+          {"number": 1, "name": "Switch", "description": "Line 1\r\nLine 2", "central": true,
+           "security": "On", "valueType": "DPST-1-1"}]}]}],
+        "groupAddresses": [{"address": "9/0/2", "unfiltered": true, "valueType": "9"},
+                           {"address": "9/0/3", "valueType": "9.1"}],
+        "parameters": [{"id": 3, "number": 3, "commObjectKey": 300}],
+        "commObjects": [{"id": 3000, "key": 300, "parameterValue": 0, "number": 0, "valueType": "DPST-5-1", "sizeBits": 8},
+                        {"id": 3001, "key": 300, "parameterValue": 1, "number": 1}])"));
+    const std::string strExported = ExportProjectJson(*Host, 1);
+    for (const char* szPart :
+         {R"("version": 2,)",
+          R"("number": 1,
+              "name": "Switch",
+              "id": 3008,
+              "description": "Line 1\r\nLine 2",
+              "central": true,
+              "unfiltered": false,
+              "security": "On",
+              "valueType": "1.001")",
+          R"("name": "",
+              "id": 3009,
+              "description": "",
+              "central": false,
+              "unfiltered": true,
+              "security": "",
+              "valueType": "9")",
+          R"("id": 3010,)", R"("valueType": "9.001")",
+          R"("name": "",
+      "valueType": "5.001",
+      "sizeBits": 8)",
+          R"("name": "",
+      "valueType": "",
+      "sizeBits": 0)",
+          R"("name": "Bath",
+              "id": 1205,
+              "description": "",
+              "central": false,
+              "unfiltered": false,
+              "security": "",
+              "valueType": "")"})
+        EXPECT_NE(strExported.find(szPart), std::string::npos) << szPart << "\n" << strExported;
+
+    TTempDir dir;
+    TSqliteHost copy(dir.File("copy.db"), TSqliteHost::TOpenMode::Create);
+    ImportProjectJson(copy, strExported);
+    EXPECT_EQ(DumpDatabase(copy), DumpDatabase(*Host));
+    EXPECT_EQ(ExportProjectJson(copy, 1), strExported);
+    for (const TGrpAddrForm form : {TGrpAddrForm::TwoLevel, TGrpAddrForm::Free}) {
+        TSqliteHost flat(dir.File("flat" + std::to_string(static_cast<int>(form)) + ".db"), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(flat, ExportProjectJson(*Host, 1, form));
+        EXPECT_EQ(DumpDatabase(flat), DumpDatabase(*Host));
+    }
 }

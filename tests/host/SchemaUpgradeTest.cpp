@@ -10,6 +10,7 @@
 
 #include "GroupAddressCsv.h"
 #include "HostFixture.h"
+#include "ProjectJson.h"
 #include "ProjectSchema.h"
 #include "SqliteStatement.h"
 
@@ -154,4 +155,35 @@ TEST_F(SchemaUpgrade, AnUpgradedFileHasTheSchemaOfANewOne)
                   defaults.Text(4),
               "|0|0||1")
         << "the new fields of an old address are empty";
+}
+
+TEST_F(SchemaUpgrade, AVersionOneFileExportsWithEmptyDetailsAndImportsDetailsAfterTheUpgrade)
+{
+    std::string strExported;
+    {
+        TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+        strExported = ExportProjectJson(host, 1);
+    }
+    EXPECT_NE(strExported.find(R"("name": "Bath",
+              "id": 1205,
+              "description": "",
+              "central": false)"),
+              std::string::npos)
+        << strExported;
+    EXPECT_NE(strExported.find(R"("valueType": "",
+      "sizeBits": 0)"),
+              std::string::npos)
+        << strExported;
+    EXPECT_EQ(ReadWholeFile(strDbPath), strOriginalBytes);
+
+    TSqliteHost host(strDbPath);
+    ImportProjectJson(host, R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Test House"},
+        "groupAddresses": [{"address": "6/0/1", "description": "Terrace", "valueType": "DPST-1-1"}]})");
+    EXPECT_EQ(ProjectSchemaVersion(host.Database()), EtsProjectSchemaVersion);
+    EXPECT_NE(ExportProjectJson(host, 1).find(R"("description": "Terrace",
+              "central": false,
+              "unfiltered": false,
+              "security": "",
+              "valueType": "1.001")"),
+              std::string::npos);
 }
