@@ -173,6 +173,7 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
 {
     TSqliteDatabase& db = host.Database();
+    host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows
     TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
     if (!project.Bind(1, lProjectId).Step())
         throw THostError("no project " + std::to_string(lProjectId));

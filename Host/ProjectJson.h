@@ -21,7 +21,8 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
 // groups follow as "groupAddresses" in that text form, by address.
 // Importing the result into an empty database gives the same content.
 // THostError for an unknown project, a text that is not UTF-8 (naming its
-// record) or a database failure.
+// record), a damaged database (the whole file is checked first) or a
+// database failure.
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
                               TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 

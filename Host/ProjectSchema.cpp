@@ -166,15 +166,6 @@ bool IsProjectDatabase(TSqliteDatabase& db)
     return false;
 }
 
-void CheckIntegrity(TSqliteDatabase& db)
-{
-    TSqliteStatement check(db, "PRAGMA quick_check(1)");
-    if (check.Step() && check.Text(0) != "ok")
-        throw THostError("the project database '" + db.Path() + "' is damaged (" + check.Text(0) +
-                         "); restore it from a backup",
-                         THostError::TKind::Damaged);
-}
-
 void CreateSchema(TSqliteDatabase& db)
 {
     TSqliteTransaction transaction(db);
@@ -212,10 +203,21 @@ void PrepareProjectSchema(TSqliteDatabase& db)
 {
     if (IsProjectDatabase(db)) {
         if (!db.ReadOnly())
-            CheckIntegrity(db);
+            ExpectIntact(db);
         return;
     }
     if (db.Mode() != TSqliteDatabase::TOpenMode::Create)
         throw THostError("'" + db.Path() + "' is not a project database (empty file; create it first)");
     CreateSchema(db);
+}
+
+void ExpectIntact(TSqliteDatabase& db, const std::string& strTable)
+{
+    const std::string strSql =
+        strTable.empty() ? std::string("PRAGMA integrity_check(1)") : "PRAGMA integrity_check(" + strTable + ")";
+    TSqliteStatement check(db, strSql.c_str());
+    if (check.Step() && check.Text(0) != "ok")
+        throw THostError("the project database '" + db.Path() + "' is damaged (" + check.Text(0) +
+                         "); restore it from a backup",
+                         THostError::TKind::Damaged);
 }

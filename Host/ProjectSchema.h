@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "SqliteDatabase.h"
 
@@ -42,7 +43,7 @@ extern const size_t EtsProjectSchemaUpgradeCount;
 // in Create mode a file without any table is made one. The schema is made
 // inside a write transaction that looks again, so processes creating the
 // same new file at once make it exactly once. A connection that may write
-// also checks the file's integrity (quick_check), so that nothing is changed
+// also checks the file's integrity (ExpectIntact), so that nothing is changed
 // in a damaged database. THostError when the file is not a database, is a
 // database of something else, has another schema version or is damaged;
 // nothing is written to such a file.
@@ -57,5 +58,12 @@ int32_t ProjectSchemaVersion(TSqliteDatabase& db);
 // the upgrade commits or rolls back with the first write. Does nothing to a
 // current file or to one whose schema is still being made.
 void UpgradeProjectSchema(TSqliteDatabase& db);
+
+// THostError (Damaged, naming the first damage found) unless SQLite's
+// integrity_check finds the table strTable and its indexes sound (the whole
+// file for ""). Unlike quick_check it compares every index with its table,
+// so an index that points at the wrong rows is found before it is read.
+// strTable is a table name of the schema, never outside input.
+void ExpectIntact(TSqliteDatabase& db, const std::string& strTable = "");
 
 #endif

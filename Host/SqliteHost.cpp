@@ -141,7 +141,7 @@ std::string NameHash(const std::string& strName)
 // time. Column 0 is the own id, column 1 the parent id; the rest as filled
 // above.
 #define ETS_READ_SQL(columns, table, parent)                                                   \
-    {"SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                   \
+    {table, "SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                   \
      "SELECT " columns " FROM " table " WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
 
 } // namespace
@@ -149,12 +149,30 @@ std::string NameHash(const std::string& strName)
 TSqliteHost::TSqliteHost(const std::string& strPath, TOpenMode mode) : Db(strPath, mode)
 {
     PrepareProjectSchema(Db);
+    bWholeFileIntact = !Db.ReadOnly(); // checked (or made) just now
+}
+
+void TSqliteHost::CheckIntegrity()
+{
+    if (bWholeFileIntact)
+        return;
+    ExpectIntact(Db);
+    bWholeFileIntact = true;
+}
+
+void TSqliteHost::ExpectIntactTable(const char* szTable)
+{
+    if (bWholeFileIntact || IntactTables.count(szTable) != 0)
+        return;
+    ExpectIntact(Db, szTable);
+    IntactTables.insert(szTable);
 }
 
 // ---- own operations ---------------------------------------------------------
 
 std::vector<TProjectSummary> TSqliteHost::Projects()
 {
+    ExpectIntactTable("projects");
     std::vector<TProjectSummary> projects;
     TSqliteStatement statement(Db, "SELECT id, name FROM projects ORDER BY id");
     while (statement.Step())
@@ -164,6 +182,7 @@ std::vector<TProjectSummary> TSqliteHost::Projects()
 
 std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
 {
+    ExpectIntactTable("devices");
     std::vector<TDeviceSummary> devices;
     TSqliteStatement statement(Db, "SELECT id, project_id, name FROM devices WHERE project_id = ?1 ORDER BY id");
     statement.Bind(1, lProjectId);
@@ -174,6 +193,7 @@ std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
 
 void TSqliteHost::SelectProject(int32_t lProjectId)
 {
+    ExpectIntactTable("projects");
     if (!TGroupStore::HasRow(Db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
     SelectedProject = lProjectId;
@@ -181,6 +201,7 @@ void TSqliteHost::SelectProject(int32_t lProjectId)
 
 int32_t TSqliteHost::SelectedProjectId()
 {
+    ExpectIntactTable("projects");
     if (SelectedProject && TGroupStore::HasRow(Db, "projects", *SelectedProject))
         return *SelectedProject;
     TSqliteStatement statement(Db, "SELECT min(id) FROM projects");
@@ -213,6 +234,7 @@ int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCurs
     return Guarded(szOperation, DAL_FAILURE, [&]() -> int32_t {
         if (!pRecord)
             throw THostError("no record to fill");
+        ExpectIntactTable(sql.szTable);
         if (mode == DAL_MODE_BY_ID) {
             TSqliteStatement statement(Db, sql.szById);
             statement.Bind(1, lOwnId).Bind(2, lParentId);
@@ -246,7 +268,7 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name", "devices", "project_id");
     // A project device (id -2 and below) reads as its project: its own id, the
     // project's id and name.
-    static const TReadSql projectDeviceSql = {nullptr, "SELECT -1 - id, id, name FROM projects WHERE id = -1 - ?1 AND ?2 = -1"};
+    static const TReadSql projectDeviceSql = {"projects", nullptr, "SELECT -1 - id, id, name FROM projects WHERE id = -1 - ?1 AND ?2 = -1"};
     return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql, FillDevice, mode,
                             lDeviceId, DAL_NO_ID, pRecord);
 }
@@ -448,6 +470,7 @@ bool TSqliteHost::ProfileRead(const std::string& strSection, const std::string& 
                               std::string& strValue)
 {
     return Guarded("ProfileRead", false, [&]() -> bool {
+        ExpectIntactTable("profile");
         TSqliteStatement statement(Db, "SELECT value FROM profile WHERE section = ?1 AND key = ?2");
         if (!statement.Bind(1, strSection).Bind(2, strKey).Step())
             return false;

@@ -4,6 +4,11 @@
 // caller creates it, hands it to the library like any TEts2Cdi and destroys
 // it after the library objects that use it.
 //
+// Damage: a connection that may write checks the whole file when it opens;
+// a read-only one checks each table with its indexes before it first reads
+// it (SQLite's integrity_check, ExpectIntact). A damaged table fails the
+// read (result 1, DamageError()), so no index can hand out wrong rows.
+//
 // Reads: mode 1 reads the whole set of the parent id into the operation's own
 // cursor and fills the first record, mode 2 the next one, mode 3 one record
 // by its own id (when a parent id other than -1 is given, the record must
@@ -102,6 +107,11 @@ public:
     // (a lazy load takes it as "nothing there") checks it before it trusts
     // what it read.
     const std::string& DamageError() const { return strDamageError; }
+    // Checks the whole file as a connection that may write does when it
+    // opens (ExpectIntact): THostError (Damaged) when it is damaged. Reads
+    // check each table and its indexes before they first read it, so this
+    // is for callers that read everything anyway.
+    void CheckIntegrity();
     // The connection, for the import and export functions.
     TSqliteDatabase& Database() { return Db; }
 
@@ -149,6 +159,7 @@ private:
     // only) and one
     // record by id (?1) within an optional parent (?2, -1 for any).
     struct TReadSql {
+        const char* szTable;
         const char* szByParent;
         const char* szById;
     };
@@ -163,6 +174,10 @@ private:
     int32_t SetDeviceParameter(const char* szOperation, const char* szSql, int32_t lDeviceParameterId,
                                const std::function<void(TSqliteStatement&)>& bindValue);
     int32_t Meter(int lLine, const char* szText);
+    // Runs ExpectIntact on szTable the first time this connection reads it:
+    // an index that disagrees with its table fails the read instead of
+    // giving another parent's rows, or none.
+    void ExpectIntactTable(const char* szTable);
     const char* Kept(const std::string& strText);
 
     TSqliteDatabase Db;
@@ -170,6 +185,8 @@ private:
     std::string strLastError;
     std::string strDamageError;
     std::set<std::string> KeptTexts; // GetEtsInfo's strings, valid while the host lives
+    std::set<std::string> IntactTables;
+    bool bWholeFileIntact = false;
 
     TRecordCursor<DAL_MAINGROUP> MainGroupCursor;
     TRecordCursor<DAL_MIDDLEGROUP> MiddleGroupCursor;

@@ -46,6 +46,7 @@ TCheckCommand::TCheckCommand(CLI::App& parent, std::string& strDbPath, TBoxPrint
 
 int TCheckCommand::Run()
 {
+    Session().Host().CheckIntegrity();
     const TProjectCheck check(Session().Host(), Project(), &Boxes);
     Session().ExpectSoundReads();
     if (bJson) {

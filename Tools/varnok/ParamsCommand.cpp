@@ -162,8 +162,10 @@ int TParamsCommand::Run()
     const TProjectSession& session = Session();
     const TDeviceSummary& device = *Device();
     TEtsDeviceParam param(&Session().Host(), device.lDeviceId);
-    if (param.ReadDeviceParameterInfo(0) != 0)
+    if (param.ReadDeviceParameterInfo(0) != 0) {
+        session.ExpectSoundReads();
         throw TToolError("the parameters of device " + std::to_string(device.lDeviceId) + " could not be read");
+    }
 
     std::vector<TParameterLine> lines;
     if (pGet->parsed() || bWrite) {

@@ -10,6 +10,8 @@
 #include "EtsGruppenAdressen.h"
 #include "HostError.h"
 #include "HostFixture.h"
+#include "IndexDamage.h"
+#include "ProjectJson.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
 
@@ -92,6 +94,34 @@ TEST_F(SqliteHostFault, ADamagedDatabaseIsNeverReadAsFewerRows)
     EXPECT_EQ(tree.GetMainGroupFirst(), nullptr);
     EXPECT_NE(reader.DamageError().find("DalGetMaingroupData"), std::string::npos) << reader.DamageError();
     EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
+}
+
+// An index whose pages are sound but whose entries point at another device's
+// rows (what quick_check does not see): no read through it answers, a
+// reader of another table still does, and nobody writes or exports.
+TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
+{
+    Host->Database().Exec("INSERT INTO devices (id, project_id) VALUES (3, 1), (4, 1);"
+                          "INSERT INTO device_parameters (id, device_id, parameter_id) "
+                          "VALUES (30001, 3, 1), (30002, 3, 2), (40001, 4, 1)",
+                          "adding two devices");
+    Host.reset();
+    ASSERT_EQ(RekeyIndexEntries(strDbPath, "device_parameters_device", 3, 4), 2);
+
+    TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+    DAL_MAINGROUP main;
+    EXPECT_EQ(reader.DalGetMaingroupData(1, -1, 1, &main), 0) << reader.LastError();
+    EXPECT_EQ(reader.DamageError(), "");
+    DAL_DEVICE_PARAM parameter;
+    for (int32_t lDeviceId : {3, 4}) {
+        EXPECT_EQ(reader.DalGetDeviceParamData(1, -1, lDeviceId, &parameter), 1) << lDeviceId;
+        EXPECT_NE(reader.LastError().find("device_parameters_device"), std::string::npos) << reader.LastError();
+    }
+    EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
+    EXPECT_NE(ErrorOf([&] { ExportProjectJson(reader, 1); }).find("is damaged"), std::string::npos);
+
+    const std::string strOpenError = ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });
+    EXPECT_NE(strOpenError.find("device_parameters_device"), std::string::npos) << strOpenError;
 }
 
 TEST_F(SqliteHostFault, ALockHeldByAnotherProgramIsNamedAsSuch)

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "IndexDamage.h"
 #include "ToolFixture.h"
 
 namespace {
@@ -186,6 +187,25 @@ TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
     commands.push_back({"import", VARNOK_SAMPLE});
     for (const std::vector<std::string>& command : commands)
         EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "is damaged")) << command[0];
+    EXPECT_EQ(ReadFile("sample.db"), strBytes);
+}
+
+// The sample's parameter index pointing device 6's two parameters at device
+// 7: quick_check passes it, and reads used to move the parameters.
+TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsFailsEveryUse)
+{
+    ASSERT_EQ(RekeyIndexEntries(PathOf("sample.db"), "device_parameters_device", 6, 7), 2);
+    const std::string strBytes = ReadFile("sample.db");
+    const std::vector<std::vector<std::string>> commands = {{"params", "--device", "6"},
+                                                            {"params", "--device", "7"},
+                                                            {"tables", "--device", "6"},
+                                                            {"export"},
+                                                            {"check"},
+                                                            {"add", "9/0/0", "New"},
+                                                            {"params", "--device", "7", "set", "1", "1"}};
+    for (const std::vector<std::string>& command : commands)
+        EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "device_parameters_device")) << command[0];
+    EXPECT_TRUE(Succeeded(RunOnSample({"tree"}))) << "a read of other tables still answers";
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
 }
 
