@@ -1,0 +1,163 @@
+#include "ProjectModelReader.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "GroupAddressCsv.h"
+#include "HostError.h"
+#include "ProjectJson.h"
+#include "SqliteDatabase.h"
+#include "SqliteHost.h"
+#include "SqliteStatement.h"
+
+namespace {
+
+// The rows of szSql (?1 = the project id), each handed to read.
+template <class TRead>
+void ForEachRow(TSqliteDatabase& db, const char* szSql, int32_t lProjectId, TRead read)
+{
+    TSqliteStatement statement(db, szSql);
+    statement.Bind(1, lProjectId);
+    while (statement.Step())
+        read(statement);
+}
+
+int32_t Int32(const TSqliteStatement& row, int lColumn)
+{
+    return static_cast<int32_t>(row.Int(lColumn));
+}
+
+int Number(const TSqliteStatement& row, int lColumn)
+{
+    return static_cast<int>(row.Int(lColumn));
+}
+
+void ReadGroups(TSqliteDatabase& db, TProjectModel& model)
+{
+    ForEachRow(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1", model.lProjectId,
+               [&model](const TSqliteStatement& row) {
+                   model.MainGroups[Int32(row, 0)] = TMainGroupRow{Number(row, 1), row.Text(2)};
+               });
+    ForEachRow(db,
+               "SELECT m.id, m.main_group_id, m.number, m.name FROM middle_groups m "
+               "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.MiddleGroups[Int32(row, 0)] = TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3)};
+               });
+    ForEachRow(db,
+               "SELECT s.id, s.middle_group_id, s.number, s.name FROM sub_groups s "
+               "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
+               "WHERE g.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.SubGroups[Int32(row, 0)] = TSubGroupRow{Int32(row, 1), Number(row, 2), row.Text(3)};
+               });
+}
+
+void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
+{
+    ForEachRow(db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.Parameters[Int32(row, 0)] = TParameterRow{Number(row, 1), row.Text(2), Int32(row, 3)};
+               });
+    ForEachRow(db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.CommObjects[Int32(row, 0)] =
+                       TCommObjectRow{Int32(row, 1), Int32(row, 2), Number(row, 3), row.Text(4)};
+               });
+}
+
+void ReadDevices(TSqliteDatabase& db, TProjectModel& model)
+{
+    ForEachRow(db, "SELECT id, name FROM devices WHERE project_id = ?1", model.lProjectId,
+               [&model](const TSqliteStatement& row) { model.Devices[Int32(row, 0)] = TDeviceRow{row.Text(1)}; });
+    ForEachRow(db,
+               "SELECT p.id, p.device_id, p.parameter_id, p.value_long, p.value_string FROM device_parameters p "
+               "JOIN devices d ON d.id = p.device_id WHERE d.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.DeviceParameters[Int32(row, 0)] =
+                       TDeviceParameterRow{Int32(row, 1), Int32(row, 2), Int32(row, 3), row.Text(4)};
+               });
+    ForEachRow(db,
+               "SELECT o.id, o.device_id, o.comm_object_id, o.number, o.flag FROM device_objects o "
+               "JOIN devices d ON d.id = o.device_id WHERE d.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.DeviceObjects[Int32(row, 0)] =
+                       TDeviceObjectRow{Int32(row, 1), Int32(row, 2), Number(row, 3), Number(row, 4)};
+               });
+    ForEachRow(db,
+               "SELECT l.device_object_id, l.sub_group_id, l.flag FROM sub_group_links l "
+               "JOIN device_objects o ON o.id = l.device_object_id JOIN devices d ON d.id = o.device_id "
+               "WHERE d.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2)};
+               });
+}
+
+// The form of a flat address text: two slashes, one, or none.
+TGrpAddrForm FormOfText(const std::string& strAddress)
+{
+    const auto lSlashes = std::count(strAddress.begin(), strAddress.end(), '/');
+    return lSlashes >= 2 ? TGrpAddrForm::ThreeLevel : lSlashes == 1 ? TGrpAddrForm::TwoLevel : TGrpAddrForm::Free;
+}
+
+// The one form every address of a description (already imported, so well
+// formed) is written in; nullopt when it has none or mixes forms.
+std::optional<TGrpAddrForm> FormOfDescription(const std::string& strJsonText)
+{
+    const nlohmann::json document = nlohmann::json::parse(strJsonText);
+    std::optional<TGrpAddrForm> form;
+    bool bMixed = false;
+    const auto see = [&](TGrpAddrForm seen) {
+        bMixed = bMixed || (form && *form != seen);
+        form = seen;
+    };
+    if (document.contains("groups"))
+        for (const nlohmann::json& main : document["groups"])
+            for (const nlohmann::json& middle : main.value("middles", nlohmann::json::array()))
+                if (!middle.value("subs", nlohmann::json::array()).empty())
+                    see(TGrpAddrForm::ThreeLevel);
+    if (document.contains("groupAddresses"))
+        for (const nlohmann::json& entry : document["groupAddresses"])
+            see(FormOfText(entry["address"].get<std::string>()));
+    return bMixed ? std::nullopt : form;
+}
+
+int32_t OnlyProject(TSqliteHost& host)
+{
+    return host.Projects().front().lProjectId;
+}
+
+} // namespace
+
+TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
+    if (!project.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+    TProjectModel model;
+    model.lProjectId = lProjectId;
+    model.strName = project.Text(0);
+    ReadGroups(db, model);
+    ReadDefinitions(db, model);
+    ReadDevices(db, model);
+    return model;
+}
+
+TProjectModel ReadProjectModelJson(const std::string& strJsonText)
+{
+    TSqliteHost memory(":memory:", TSqliteHost::TOpenMode::Create);
+    ImportProjectJson(memory, strJsonText);
+    TProjectModel model = ReadProjectModel(memory.Database(), OnlyProject(memory));
+    model.Form = FormOfDescription(strJsonText);
+    return model;
+}
+
+TProjectModel ReadProjectModelCsv(const std::string& strCsvText, int32_t lProjectId, const std::string& strName)
+{
+    TSqliteHost memory(":memory:", TSqliteHost::TOpenMode::Create);
+    TSqliteStatement insert(memory.Database(), "INSERT INTO projects (id, name) VALUES (?1, ?2)");
+    insert.Bind(1, lProjectId).Bind(2, strName).Run();
+    ImportGroupAddressCsv(memory, lProjectId, strCsvText);
+    return ReadProjectModel(memory.Database(), lProjectId);
+}

@@ -1,0 +1,32 @@
+// Reading a project into a TProjectModel: from a project database, from a
+// JSON project description (docs/project-format.md) or from a CSV group
+// address list.
+//
+// A description or list is read through the host's own import into a
+// private in-memory database, so it is checked exactly as `import` checks
+// it. Every failure is a THostError naming what is wrong (the JSON element,
+// the CSV line, an unknown project, a database failure).
+#ifndef VARNOKEXT_PROJECT_PROJECTMODELREADER_H
+#define VARNOKEXT_PROJECT_PROJECTMODELREADER_H
+
+#include <cstdint>
+#include <string>
+
+#include "ProjectModel.h"
+
+class TSqliteDatabase;
+
+// The project lProjectId of the database, read inside the caller's
+// transaction (the tool reads one snapshot). THostError "no project N".
+TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId);
+
+// The project of a JSON description. Its address form is set when every
+// flat address is written in one form (the nested groups count as the
+// three-level form).
+TProjectModel ReadProjectModelJson(const std::string& strJsonText);
+
+// The group addresses of a CSV list as a project lProjectId named strName
+// (no devices); as `import --csv` reads it.
+TProjectModel ReadProjectModelCsv(const std::string& strCsvText, int32_t lProjectId, const std::string& strName);
+
+#endif

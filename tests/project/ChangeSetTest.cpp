@@ -1,0 +1,162 @@
+// Change sets: the difference of two projects, applied to a project
+// database, and refused when the database is no longer as it expects.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ChangeSetApply.h"
+#include "HostFixture.h"
+#include "ProjectDiff.h"
+#include "ProjectError.h"
+#include "ProjectJson.h"
+#include "ProjectModelReader.h"
+#include "SmallProjects.h"
+#include "SqliteStatement.h"
+
+namespace {
+
+template <class TWork>
+std::string RefusalOf(TWork work)
+{
+    try {
+        work();
+    } catch (const TProjectError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TProjectModel InMemory(const TProjectModel& model, TSqliteHost& host)
+{
+    WriteSmallProject(host, model);
+    return ReadProjectModel(host.Database(), model.lProjectId);
+}
+
+// apply(diff(A, B)) to A gives B, and the inverse brings A back; by address,
+// it gives B with A's ids for the groups A has at the same address.
+TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
+{
+    std::mt19937 random(19);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    for (int iRound = 0; iRound < 300; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        const TProjectModel a = draw.Project();
+        const TProjectModel b = draw.Project();
+        TSqliteHost host(":memory:", TSqliteHost::TOpenMode::Create);
+        ASSERT_TRUE(InMemory(a, host).SameContent(a));
+
+        const TChangeSet changes = DiffProjects(a, b);
+        ApplyChangeSet(host.Database(), changes);
+        ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(b));
+        EXPECT_TRUE(DiffProjects(b, ReadProjectModel(host.Database(), 1)).Empty());
+
+        ApplyChangeSet(host.Database(), changes.Inverse());
+        ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(a));
+
+        ApplyChangeSet(host.Database(), DiffProjects(a, b, TProjectMatch::ByAddress));
+        ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(WithGroupIdsOf(a, b)));
+    }
+}
+
+class ChangeSetApplyTest : public THostFixture {
+protected:
+    TProjectModel Now() { return ReadProjectModel(Host->Database(), 1); }
+    void Run(const char* szSql) { Host->Database().Exec(szSql, "changing the test project"); }
+};
+
+TEST_F(ChangeSetApplyTest, AddressesSwapAndMoveWithTheirLinks)
+{
+    const TProjectModel a = Now();
+    TProjectModel b = a;
+    std::swap(b.SubGroups[1205].lNumber, b.SubGroups[1201].lNumber); // 1/2/5 <-> 1/2/1
+    b.SubGroups[3007].lMiddleGroupId = 120;                           // 3/0/7 -> 1/2/7
+    b.SubGroups[1000].strName = "Everything off";
+    const TChangeSet changes = DiffProjects(a, b);
+    ASSERT_EQ(changes.SubGroups.size(), 4u);
+    EXPECT_EQ(changes.SubGroups[3].strWhat, "3/0/7");
+    EXPECT_EQ(changes.SubGroups[3].strWhatAfter, "1/2/7");
+
+    ApplyChangeSet(Host->Database(), changes);
+    EXPECT_TRUE(Now().SameContent(b));
+    EXPECT_EQ(Now().Links.count(TLinkKey{20002, 3007}), 1u); // the link followed its sub group
+}
+
+// Each case changes the database after the change set was made; applying it
+// is then refused with a message naming the element, and nothing is written.
+TEST_F(ChangeSetApplyTest, ChangeSetThatNoLongerAppliesIsRefusedWithNothingWritten)
+{
+    struct TCase {
+        const char* szName;
+        const char* szSinceSql;
+        const char* szRefusal;
+    };
+    const TCase cases[] = {
+        {"renamed since", "UPDATE sub_groups SET name = 'Bathroom' WHERE id = 1205",
+         "1/2/5 (sub group 1205) has changed since: name is 'Bathroom', expected 'Bath'"},
+        {"removed since", "DELETE FROM sub_group_links WHERE sub_group_id = 1000; DELETE FROM sub_groups WHERE id = 1000",
+         "1/0/0 (sub group 1000) is no longer in project 1"},
+        {"id taken since", "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (1299, 100, 77, 'x')",
+         "1/2/99 (sub group 1299) exists already"},
+        {"address taken since", "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (1300, 120, 99, 'x')",
+         "1/2/99 (sub group 1299): the place is taken by sub group 1300"},
+        {"linked since", "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) VALUES (20002, 1201, 0)",
+         "cannot remove 1/2/1 (sub group 1201): device object 20002 refers to it"},
+        {"project renamed since", "UPDATE projects SET name = 'Other House'",
+         "project 1 has changed since: its name is 'Other House', expected 'Test House'"},
+    };
+    const TProjectModel a = Now();
+    TProjectModel b = a;
+    b.strName = "Test House 2";
+    b.SubGroups[1205].strName = "Bathroom ceiling";
+    b.SubGroups[1000].strName = "All lights off";
+    b.SubGroups[1299] = TSubGroupRow{120, 99, "New"};
+    b.SubGroups.erase(1201);
+    const TChangeSet changes = DiffProjects(a, b);
+    int iCase = 0;
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.szName);
+        TSqliteHost host(Dir.File("case" + std::to_string(++iCase) + ".db"), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(host, szTestProjectJson);
+        host.Database().Exec(test.szSinceSql, "changing the test project");
+        const std::string strBefore = DumpDatabase(host);
+        EXPECT_EQ(RefusalOf([&] { ApplyChangeSet(host.Database(), changes); }), test.szRefusal);
+        EXPECT_EQ(DumpDatabase(host), strBefore);
+    }
+}
+
+TEST_F(ChangeSetApplyTest, AddedGroupUnderAParentOfAnotherProjectIsRefused)
+{
+    Run("INSERT INTO projects (id, name) VALUES (2, 'Other'); "
+        "INSERT INTO main_groups (id, project_id, number, name) VALUES (90, 2, 0, 'Other main')");
+    TProjectModel a = Now();
+    TProjectModel b = a;
+    b.MiddleGroups[901] = TMiddleGroupRow{90, 0, "Foreign"};
+    const std::string strBefore = DumpDatabase(*Host);
+    EXPECT_EQ(RefusalOf([&] { ApplyChangeSet(Host->Database(), DiffProjects(a, b)); }),
+              "middle group 901 would refer to an element that is not in project 1");
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
+
+TEST(ProjectDiffTest, ProjectsOfDifferentAddressFormsAreNotCompared)
+{
+    TProjectModel a, b;
+    a.Form = TGrpAddrForm::ThreeLevel;
+    b.Form = TGrpAddrForm::TwoLevel;
+    EXPECT_EQ(RefusalOf([&] { DiffProjects(a, b); }),
+              "the projects are written in different address forms (three-level and two-level); export one in "
+              "the other's form to compare them");
+    b.Form.reset();
+    EXPECT_TRUE(DiffProjects(a, b).Empty());
+}
+
+TEST_F(ChangeSetApplyTest, ExportReadsBackAsTheSameProjectInEachForm)
+{
+    const TProjectModel fromDatabase = Now();
+    for (TGrpAddrForm form : {TGrpAddrForm::ThreeLevel, TGrpAddrForm::TwoLevel, TGrpAddrForm::Free}) {
+        const TProjectModel fromJson = ReadProjectModelJson(ExportProjectJson(*Host, 1, form));
+        EXPECT_TRUE(fromJson.SameContent(fromDatabase));
+        EXPECT_EQ(fromJson.Form, form);
+    }
+}
+
+} // namespace
