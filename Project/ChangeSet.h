@@ -65,28 +65,27 @@ struct TChangeSet {
     template <class TVisit>
     void ForEachTable(TVisit visit) const
     {
-        visit(MainGroups);
-        visit(MiddleGroups);
-        visit(SubGroups);
-        visit(Parameters);
-        visit(CommObjects);
-        visit(Devices);
-        visit(DeviceParameters);
-        visit(DeviceObjects);
-        visit(Links);
+        VisitTables(*this, visit);
     }
     template <class TVisit>
     void ForEachTable(TVisit visit)
     {
-        visit(MainGroups);
-        visit(MiddleGroups);
-        visit(SubGroups);
-        visit(Parameters);
-        visit(CommObjects);
-        visit(Devices);
-        visit(DeviceParameters);
-        visit(DeviceObjects);
-        visit(Links);
+        VisitTables(*this, visit);
+    }
+
+private:
+    template <class TSelf, class TVisit>
+    static void VisitTables(TSelf& self, TVisit& visit)
+    {
+        visit(self.MainGroups);
+        visit(self.MiddleGroups);
+        visit(self.SubGroups);
+        visit(self.Parameters);
+        visit(self.CommObjects);
+        visit(self.Devices);
+        visit(self.DeviceParameters);
+        visit(self.DeviceObjects);
+        visit(self.Links);
     }
 };
 
