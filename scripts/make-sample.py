@@ -16,9 +16,9 @@ current parameter values switch on.
         a large project for benchmarks: every group address of all 16 main
         groups (32768) and 256 switch actuators with 64 links each
 """
+import argparse
 import json
 import os
-import sys
 
 FLOORS = ["Ground floor", "First floor", "Second floor"]
 ROOMS = [
@@ -273,13 +273,30 @@ def build_large():
     }
 
 
+def parse_arguments():
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0],
+        epilog="Example: scripts/make-sample.py --large /tmp/large.json")
+    parser.add_argument("output", nargs="?", metavar="OUTPUT",
+                        help="the file to write (default: samples/sample-building.json)")
+    parser.add_argument("--large", action="store_true",
+                        help="write the large benchmark project instead: every group address of all "
+                             "16 main groups (32768) and 256 switch actuators with 64 links each; "
+                             "OUTPUT is then required")
+    arguments = parser.parse_args()
+    if arguments.large and arguments.output is None:
+        parser.error("--large needs OUTPUT")
+    return arguments
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--large":
-        with open(sys.argv[2], "w", encoding="utf-8") as out:
+    arguments = parse_arguments()
+    if arguments.large:
+        with open(arguments.output, "w", encoding="utf-8") as out:
             json.dump(build_large(), out)
             out.write("\n")
         return
-    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    output = arguments.output or os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "samples", "sample-building.json")
     cat = make_catalogue()
     devices = []
