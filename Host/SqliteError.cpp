@@ -22,6 +22,8 @@ void SqliteFail(sqlite3* pDb, int lResult, const std::string& strWhat)
     case SQLITE_LOCKED:
         throw THostError("another program is using the project database '" + strFile +
                          "'; try again when it is done");
+    case SQLITE_NOTADB:
+        throw THostError("'" + strFile + "' is not a database: a project database is an SQLite file");
     case SQLITE_CORRUPT:
         throw THostError("the project database '" + strFile + "' is damaged (" + strWhat + ": " +
                          sqlite3_errmsg(pDb) + "); restore it from a backup",

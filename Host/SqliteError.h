@@ -3,9 +3,11 @@
 // The connection, its statements and its transactions call it with the
 // connection's handle and what they were doing. Success codes (OK, ROW,
 // DONE) return at once; any other raises THostError
-// "<what>: <SQLite's message> (<file>)". Three failures are worded for the
-// user, who can act on them: a database another program keeps busy, damaged
-// pages, and a crashed change that a read-only file cannot roll back.
+// "<what>: <SQLite's message> (<file>)"; strWhat says what was being done in
+// words, never the SQL text. Four failures are worded for the user, who can
+// act on them: a file that is no database at all, a database another program
+// keeps busy, damaged pages, and a crashed change that a read-only file
+// cannot roll back.
 #ifndef VARNOKEXT_HOST_SQLITEERROR_H
 #define VARNOKEXT_HOST_SQLITEERROR_H
 

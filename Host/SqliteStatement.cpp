@@ -15,7 +15,11 @@ TSqliteStatement::~TSqliteStatement()
 
 void TSqliteStatement::Fail(int lResult, const char* szAction) const
 {
-    SqliteFail(Db.Handle(), lResult, std::string(szAction) + " " + sqlite3_sql(Lent.pStmt));
+    // The statement's own text is no part of a message: it means nothing to
+    // the user; whether it read or changed the file does.
+    const bool bRead = sqlite3_stmt_readonly(Lent.pStmt) != 0;
+    SqliteFail(Db.Handle(), lResult,
+               std::string(szAction) + (bRead ? " a read of the project database" : " a change of the project database"));
 }
 
 TSqliteStatement& TSqliteStatement::Bind(int lIndex, int64_t lValue)
