@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <thread>
 
 #include "HostError.h"
 #include "SqliteError.h"
@@ -24,12 +25,50 @@ sqlite3_stmt* Prepare(sqlite3* pDb, const char* szSql, unsigned int dwFlags)
     const int lResult = sqlite3_prepare_v3(pDb, szSql, -1, dwFlags, &pStmt, nullptr);
     if (lResult != SQLITE_OK) {
         sqlite3_finalize(pStmt);
-        SqliteFail(pDb, lResult, std::string("preparing ") + szSql);
+        SqliteFail(pDb, lResult, "preparing a statement of the project database");
     }
     return pStmt;
 }
 
+constexpr std::chrono::milliseconds LockWaitNoticeAfter{1000};
+constexpr std::chrono::milliseconds LockWaitStep{20};
+
+TSqliteDatabase::TLockWaitNotice& LockWaitNotice()
+{
+    static TSqliteDatabase::TLockWaitNotice notice;
+    return notice;
+}
+
 } // namespace
+
+TSqliteDatabase::TLockWaitNotice TSqliteDatabase::SetLockWaitNotice(TLockWaitNotice notice)
+{
+    TLockWaitNotice previous = std::move(LockWaitNotice());
+    LockWaitNotice() = std::move(notice);
+    return previous;
+}
+
+// SQLite's busy handler: nTries counts the calls of one wait (0 first).
+// Returns 0 to give up (the statement then fails with SQLITE_BUSY).
+int TSqliteDatabase::WaitForLock(void* pThis, int nTries)
+{
+    TSqliteDatabase& db = *static_cast<TSqliteDatabase*>(pThis);
+    const auto now = std::chrono::steady_clock::now();
+    if (nTries == 0) {
+        db.WaitStart = now;
+        db.bWaitNoticed = false;
+    }
+    const auto waited = now - db.WaitStart;
+    if (waited >= std::chrono::milliseconds(lSqliteBusyTimeoutMs))
+        return 0;
+    if (waited >= LockWaitNoticeAfter && !db.bWaitNoticed) {
+        db.bWaitNoticed = true;
+        if (LockWaitNotice())
+            LockWaitNotice()(db.strPath);
+    }
+    std::this_thread::sleep_for(LockWaitStep);
+    return 1;
+}
 
 TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) : strPath(strPathArg), OpenMode(mode)
 {
@@ -42,7 +81,7 @@ TSqliteDatabase::TSqliteDatabase(const std::string& strPathArg, TOpenMode mode) 
     }
     try {
         sqlite3_extended_result_codes(pDb, 1);
-        sqlite3_busy_timeout(pDb, lSqliteBusyTimeoutMs);
+        sqlite3_busy_handler(pDb, &TSqliteDatabase::WaitForLock, this);
         if (mode == TOpenMode::ReadOnly)
             Exec("PRAGMA query_only = ON", "opening for reading only");
         Exec("PRAGMA foreign_keys = ON", "switching on foreign keys");

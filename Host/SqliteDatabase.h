@@ -3,13 +3,19 @@
 // Owns the sqlite3 connection and closes it in its destructor, and keeps the
 // statements prepared on it for the connection's life: a statement of the
 // same SQL text is compiled once and then reused (see TSqliteStatement).
-// Foreign keys are switched on for the connection. Failures are translated
+// Foreign keys are switched on for the connection. A statement that meets
+// another connection's lock waits for it up to lSqliteBusyTimeoutMs
+// (SqliteError.h); after the first second of a wait the lock-wait notice,
+// when one is set, is told once, so that a user knows why nothing happens.
+// Failures are translated
 // by SqliteCheck (SqliteError.h); what makes a file a project database is
 // checked by PrepareProjectSchema (ProjectSchema.h).
 #ifndef VARNOKEXT_HOST_SQLITEDATABASE_H
 #define VARNOKEXT_HOST_SQLITEDATABASE_H
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -43,6 +49,12 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
 
+    // Called with the file's path when a statement has waited a second for
+    // another connection's lock; process-wide, for every connection. Returns
+    // the previous notice; an empty one tells nobody. It must not throw.
+    using TLockWaitNotice = std::function<void(const std::string& strPath)>;
+    static TLockWaitNotice SetLockWaitNotice(TLockWaitNotice notice);
+
     // The kept statement of szSql, compiled on first use, for one borrower at
     // a time; while it is lent, a second borrower gets a statement of its
     // own (no pKept), which it finalizes. THostError when szSql does not
@@ -61,6 +73,8 @@ public:
     void GiveBack(TLent lent);
 
 private:
+    static int WaitForLock(void* pThis, int nTries);
+
     std::string strPath;
     TOpenMode OpenMode;
     sqlite3* pDb = nullptr;
@@ -69,6 +83,8 @@ private:
     // then found without copying and hashing its text (checked by comparing,
     // since an address may come back with another text).
     std::unordered_map<const char*, TKept*> KeptByAddress;
+    std::chrono::steady_clock::time_point WaitStart; // of the current wait for a lock
+    bool bWaitNoticed = false;
 };
 
 #endif

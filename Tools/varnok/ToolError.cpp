@@ -4,10 +4,10 @@
 
 namespace {
 
-void Print(const char* szKind, const std::string& strText)
+void Print(const std::string& strPrefix, const std::string& strText)
 {
     std::cout.flush();
-    std::cerr << "varnok: " << szKind << ": " << strText << "\n";
+    std::cerr << "varnok: " << strPrefix << strText << "\n";
 }
 
 } // namespace
@@ -19,10 +19,15 @@ TToolError::TToolError(const std::string& strText, int iExitCode)
 
 void TToolError::PrintError(const std::string& strText)
 {
-    Print("error", strText);
+    Print("error: ", strText);
 }
 
 void TToolError::PrintWarning(const std::string& strText)
 {
-    Print("warning", strText);
+    Print("warning: ", strText);
+}
+
+void TToolError::PrintNote(const std::string& strText)
+{
+    Print("", strText);
 }

@@ -24,6 +24,8 @@ public:
     // messages take their form.
     static void PrintError(const std::string& strText);
     static void PrintWarning(const std::string& strText);
+    // "varnok: TEXT": what the tool is doing while the user waits.
+    static void PrintNote(const std::string& strText);
 
 private:
     int iExitCode;

@@ -15,13 +15,17 @@
 #include "AddCommand.h"
 #include "BoxPrinter.h"
 #include "CheckCommand.h"
+#include "CountedText.h"
 #include "ExportCommand.h"
 #include "HostError.h"
 #include "ImportCommand.h"
+#include "InitCommand.h"
 #include "LogCommand.h"
 #include "ParamsCommand.h"
 #include "ProfileCommand.h"
 #include "ProjectsCommand.h"
+#include "SqliteDatabase.h"
+#include "SqliteError.h"
 #include "TablesCommand.h"
 #include "ToolError.h"
 #include "TreeCommand.h"
@@ -84,9 +88,14 @@ int main(int argc, char** argv)
     std::string strDbPath; // chosen once the command line is parsed
     TCommand::AddDbOption(app, strDbPath);
     TBoxPrinter boxes; // the library's boxes on standard error while a command runs
+    TSqliteDatabase::SetLockWaitNotice([](const std::string& strPath) {
+        TToolError::PrintNote("waiting for another program to release the project database '" + strPath + "' (up to " +
+                              CountedText(lSqliteBusyTimeoutMs / 1000, "second") + ")");
+    });
 
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TImportCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TInitCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TExportCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TProjectsCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TTreeCommand>(app, strDbPath));
