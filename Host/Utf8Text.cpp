@@ -1,5 +1,6 @@
 #include "Utf8Text.h"
 
+#include "CountedText.h"
 #include <algorithm>
 
 namespace {
@@ -91,7 +92,7 @@ std::string TUtf8Text::Refusal(const std::string& strText)
 std::string TUtf8Text::SizeText(const std::string& strText)
 {
     const size_t dwCharacters = Length(strText);
-    const std::string strCharacters = std::to_string(dwCharacters) + (dwCharacters == 1 ? " character" : " characters");
+    const std::string strCharacters = CountedText(dwCharacters, "character");
     return dwCharacters == strText.size() ? strCharacters
                                            : strCharacters + ", " + std::to_string(strText.size()) + " bytes";
 }

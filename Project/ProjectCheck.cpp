@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountedText.h"
 #include "GroupAddressLayout.h"
 #include "DalProtocol.h"
 #include "DalRecords.h"
@@ -20,14 +21,19 @@ const char* const szUnusedGroupAddress = "unused-group-address";
 const char* const szUnlinkedObject = "unlinked-object";
 const char* const szCutName = "cut-name";
 
-// Kinds in report order, with the summary's words for them.
-const std::vector<std::pair<const char*, const char*>> KindLabels = {
-    {szUnreadableDevice, "unreadable devices"},
-    {szTooManyGroupAddresses, "devices with more than 255 group addresses"},
-    {szMissingGroupAddress, "links to missing group addresses"},
-    {szUnusedGroupAddress, "unused group addresses"},
-    {szUnlinkedObject, "objects without links"},
-    {szCutName, "cut names"},
+// Kinds in report order, with the summary's words for one and for more.
+struct TKindLabel {
+    const char* szKind;
+    const char* szOne;
+    const char* szMany;
+};
+const std::vector<TKindLabel> KindLabels = {
+    {szUnreadableDevice, "unreadable device", "unreadable devices"},
+    {szTooManyGroupAddresses, "device with more than 255 group addresses", "devices with more than 255 group addresses"},
+    {szMissingGroupAddress, "link to a missing group address", "links to missing group addresses"},
+    {szUnusedGroupAddress, "unused group address", "unused group addresses"},
+    {szUnlinkedObject, "object without links", "objects without links"},
+    {szCutName, "cut name", "cut names"},
 };
 
 std::string Quoted(const std::string& strText)
@@ -186,9 +192,8 @@ TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, 
     CheckGroupNames(host, document.at("groups"), byKind[szCutName]);
     CheckOtherNames(host, document, byKind[szCutName]);
 
-    for (const auto& [szKind, szLabel] : KindLabels) {
-        (void)szLabel;
-        for (TFinding& finding : byKind[szKind])
+    for (const TKindLabel& label : KindLabels) {
+        for (TFinding& finding : byKind[label.szKind])
             Findings.push_back(std::move(finding));
     }
 }
@@ -196,13 +201,13 @@ TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, 
 std::string TProjectCheck::CountsText() const
 {
     std::string strCounts;
-    for (const auto& [szKind, szLabel] : KindLabels) {
+    for (const TKindLabel& label : KindLabels) {
         size_t nCount = 0;
         for (const TFinding& finding : Findings)
-            nCount += finding.strKind == szKind ? 1 : 0;
+            nCount += finding.strKind == label.szKind ? 1 : 0;
         if (nCount == 0)
             continue;
-        strCounts += (strCounts.empty() ? "" : ", ") + std::to_string(nCount) + " " + szLabel;
+        strCounts += (strCounts.empty() ? "" : ", ") + CountedText(nCount, label.szOne, label.szMany);
     }
     return strCounts;
 }

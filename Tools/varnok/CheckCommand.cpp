@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BoxPrinter.h"
+#include "CountedText.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectSession.h"
@@ -14,13 +15,11 @@ namespace {
 std::string SummaryText(const TProjectSummary& project, const TProjectCheck& check)
 {
     std::string strSummary = "Project " + std::to_string(project.lProjectId) + " '" + project.strName +
-                             "': " + std::to_string(check.nDevices) + " devices, " +
-                             std::to_string(check.nGroupAddresses) + " group addresses: ";
+                             "': " + CountedText(check.nDevices, "device") + ", " +
+                             CountedText(check.nGroupAddresses, "group address", "group addresses") + ": ";
     if (check.Findings.empty())
         return strSummary + "nothing to report";
-    const size_t nFindings = check.Findings.size();
-    return strSummary + std::to_string(nFindings) + (nFindings == 1 ? " finding (" : " findings (") +
-           check.CountsText() + ")";
+    return strSummary + CountedText(check.Findings.size(), "finding") + " (" + check.CountsText() + ")";
 }
 
 void WriteJson(std::ostream& out, const TProjectSummary& project, const TProjectCheck& check)

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "CountedText.h"
 #include "ProjectSession.h"
 #include "ProjectTables.h"
 #include "TablesWriter.h"
@@ -42,6 +43,6 @@ int TTablesCommand::Run()
         writer.WriteText(std::cout);
     if (project.FailedCount() > 0)
         throw TToolError("the tables of " + std::to_string(project.FailedCount()) + " of " +
-                         std::to_string(devices.size()) + " devices could not be computed");
+                         CountedText(devices.size(), "device") + " could not be computed");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "TablesWriter.h"
 
+#include "CountedText.h"
 #include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "TextTable.h"
@@ -8,7 +9,7 @@ namespace {
 
 std::string Entries(size_t nCount)
 {
-    return std::to_string(nCount) + (nCount == 1 ? " entry" : " entries");
+    return CountedText(nCount, "entry", "entries");
 }
 
 std::string AddressOf(const TAssociationRow& row, TGrpAddrForm form)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountedText.h"
 #include "AddressForm.h"
 #include "JsonText.h"
 
@@ -69,8 +70,8 @@ void TTreeWriter::WriteMainGroup(std::ostream& out, const TMainGroupEntry& main,
 
 void TTreeWriter::WriteText(std::ostream& out) const
 {
-    out << Project.strName << " (project " << Project.lProjectId << ", " << Tree.SubGroupCount()
-        << " group addresses)\n";
+    out << Project.strName << " (project " << Project.lProjectId << ", " << CountedText(Tree.SubGroupCount(), "group address", "group addresses")
+        << ")\n";
     if (Form == TGrpAddrForm::Free) {
         // The tree's order is the order of the values.
         std::vector<const TSubGroupEntry*> subs;

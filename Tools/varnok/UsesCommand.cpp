@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountedText.h"
 #include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "ProjectSession.h"
@@ -22,7 +23,7 @@ std::string GroupText(const TLinkRow& link)
 void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses)
 {
     out << "Group address " << GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel) << " '" << sub.strName << "' (id " << sub.lId
-        << "): " << uses.size() << (uses.size() == 1 ? " use" : " uses") << "\n";
+        << "): " << CountedText(uses.size(), "use") << "\n";
     if (uses.empty())
         return;
     TTextTable table({{"device", true}, {"device name", false}, {"object", true}, {"object name", false},

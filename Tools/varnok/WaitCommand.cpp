@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "CountedText.h"
 #include "EtsProgressDialog.h"
 #include "EtsWait.h"
 #include "ProjectSession.h"
@@ -12,7 +13,7 @@ namespace {
 
 std::string Seconds(uint32_t dwSeconds)
 {
-    return std::to_string(dwSeconds) + (dwSeconds == 1 ? " second" : " seconds");
+    return CountedText(dwSeconds, "second");
 }
 
 } // namespace

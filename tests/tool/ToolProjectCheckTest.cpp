@@ -154,7 +154,7 @@ TEST_F(TToolProjectCheckTest, CleanProjectHasNothingToReport)
     ASSERT_TRUE(Succeeded(Run({"--db", "annex.db", "import", "annex.json"})));
     const TToolResult result = Run({"--db", "annex.db", "check"});
     EXPECT_TRUE(Succeeded(result));
-    EXPECT_EQ(result.strOut, "Project 2 'Annex': 1 devices, 1 group addresses: nothing to report\n");
+    EXPECT_EQ(result.strOut, "Project 2 'Annex': 1 device, 1 group address: nothing to report\n");
     const TToolResult json = Run({"--db", "annex.db", "check", "--json"});
     EXPECT_TRUE(Succeeded(json));
     EXPECT_TRUE(nlohmann::json::parse(json.strOut)["findings"].empty());
@@ -175,14 +175,14 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
          [](nlohmann::json& p) { p["groupAddresses"].push_back({{"address", "1/0/2"}, {"name", "Spare"}, {"id", 102}}); },
          "",
          {"group address 1/0/2 'Spare' (id 102): no device object links it"},
-         "1 finding (1 unused group addresses)"},
+         "1 finding (1 unused group address)"},
         {"object without links",
          [](nlohmann::json& p) {
              p["devices"][0]["objects"].push_back({{"id", 702}, {"commObject", 10}, {"number", 0}});
          },
          "",
          {"device 7 'Actuator' object 0 'Switch' (device object 702): links no group address"},
-         "1 finding (1 objects without links)"},
+         "1 finding (1 object without links)"},
         {"link into another project",
          [](nlohmann::json&) {},
          "INSERT INTO projects (id, name) VALUES (3, 'Other');"
@@ -193,7 +193,7 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
          {"device 7 'Actuator' object 0 'Switch' (device object 701): links sub group id 301, which is no group "
           "address of the project",
           "group address 1/0/1 'Light' (id 101): no device object links it"},
-         "2 findings (1 links to missing group addresses, 1 unused group addresses)"},
+         "2 findings (1 link to a missing group address, 1 unused group address)"},
         {"device whose tables cannot be read",
          [](nlohmann::json& p) {
              p["devices"].push_back(
@@ -202,7 +202,7 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
          "",
          {"device 8 'Broken': the group address table of device 8 could not be computed (result code 1: a device "
           "object's communication object is not among the objects of the device's parameters)"},
-         "1 finding (1 unreadable devices)"},
+         "1 finding (1 unreadable device)"},
         {"long names",
          [&](nlohmann::json& p) {
              p["groupAddresses"][0]["name"] = strLong;
