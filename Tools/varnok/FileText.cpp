@@ -160,8 +160,37 @@ std::string RealPath(const std::string& strPath)
 
 } // namespace
 
+namespace {
+
+// Reads hFile to its end, refusing more than nMaxReadBytes; strName names it
+// in messages.
+std::string ReadAll(int hFile, const std::string& strName, size_t nExpected)
+{
+    std::string strText;
+    strText.reserve(nExpected);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t nRead = ::read(hFile, buffer, sizeof(buffer));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            throw CannotRead(strName, Reason(errno));
+        if (nRead == 0)
+            return strText;
+        // The file may grow while it is read (or claim a size of 0, as /proc
+        // does); standard input tells no size at all.
+        if (strText.size() + static_cast<size_t>(nRead) > TFileText::nMaxReadBytes)
+            throw CannotRead(strName, TooLarge("more than " + std::to_string(TFileText::nMaxReadBytes)));
+        strText.append(buffer, static_cast<size_t>(nRead));
+    }
+}
+
+} // namespace
+
 std::string TFileText::Read(const std::string& strPath)
 {
+    if (strPath == "-")
+        return ReadAll(STDIN_FILENO, "standard input", 0);
     // Without O_NONBLOCK a FIFO would wait for a writer before fstat says what it is.
     TDescriptor file(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
@@ -173,23 +202,7 @@ std::string TFileText::Read(const std::string& strPath)
         throw CannotRead(strPath, ": it is " + KindOf(status.st_mode) + ", not a regular file");
     if (static_cast<unsigned long long>(status.st_size) > nMaxReadBytes)
         throw CannotRead(strPath, TooLarge(std::to_string(status.st_size)));
-
-    std::string strText;
-    strText.reserve(static_cast<size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t nRead = ::read(file.Get(), buffer, sizeof(buffer));
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead < 0)
-            throw CannotRead(strPath, Reason(errno));
-        if (nRead == 0)
-            return strText;
-        // The file may grow while it is read (or claim a size of 0, as /proc does).
-        if (strText.size() + static_cast<size_t>(nRead) > nMaxReadBytes)
-            throw CannotRead(strPath, TooLarge("more than " + std::to_string(nMaxReadBytes)));
-        strText.append(buffer, static_cast<size_t>(nRead));
-    }
+    return ReadAll(file.Get(), strPath, static_cast<size_t>(status.st_size));
 }
 
 bool TFileText::WriteWhole(const std::string& strPath, const std::string& strText)

@@ -4,7 +4,9 @@
 // what a symbolic link leads to, if that is one) of at most nMaxReadBytes
 // (256 MiB; a large building's project file has a few MB): a missing or
 // unreadable file, a folder, a device, a FIFO or a larger file is a
-// TToolError naming the path, refused before its content is read.
+// TToolError naming the path, refused before its content is read. "-" reads
+// standard input (a pipe, a file, a terminal) to its end, refused once it
+// gives more than nMaxReadBytes.
 //
 // WriteWhole() writes strText to strPath, "-" meaning standard output.
 // Otherwise it goes by what the path leads to (symbolic links followed):

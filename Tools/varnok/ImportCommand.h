@@ -2,11 +2,11 @@
 //
 // "import FILE.json" imports a JSON project description into the database,
 // creating the database file when it is missing; "import --csv FILE" adds
-// the group addresses of a CSV list to an existing project. The host
+// the group addresses of a CSV list to an existing project; "-" for either
+// file reads standard input. The host
 // validates everything first and imports in one transaction: on any failure
-// the database is as it was. A missing database is made in a private file
-// and put in place only when the import succeeded, so a failed import leaves
-// no file, and imports running at once never lose one another's work.
+// the database is as it was (TJsonImport: a failed import into a missing
+// database leaves no file).
 #ifndef VARNOK_TOOL_IMPORTCOMMAND_H
 #define VARNOK_TOOL_IMPORTCOMMAND_H
 
@@ -20,8 +20,6 @@ protected:
     int Run() override;
 
 private:
-    bool ImportIntoNewDatabase(const std::string& strText, std::string& strSummary);
-    std::string ImportJson(const std::string& strPath, const std::string& strText);
     void ImportCsv(const std::string& strText);
 
     std::string strJsonPath;

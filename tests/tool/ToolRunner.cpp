@@ -27,12 +27,32 @@ TToolRunner::TToolRunner(std::string strWorkDir) : strWorkDir(std::move(strWorkD
 {
 }
 
+TToolRunner& TToolRunner::SetInput(std::string strPath)
+{
+    strInputPath = std::move(strPath);
+    return *this;
+}
+
+TToolRunner& TToolRunner::SetEnvironment(std::string strEntry)
+{
+    ExtraEnvironment.push_back(std::move(strEntry));
+    return *this;
+}
+
 pid_t TToolRunner::Start(const std::vector<std::string>& args) const
 {
     std::vector<std::string> environment;
-    for (char** ppEntry = environ; *ppEntry; ++ppEntry)
-        if (std::strncmp(*ppEntry, "VARNOK_DB=", 10) != 0)
+    std::vector<std::string> dropped{"VARNOK_DB="};
+    for (const std::string& strEntry : ExtraEnvironment)
+        dropped.push_back(strEntry.substr(0, strEntry.find('=') + 1));
+    for (char** ppEntry = environ; *ppEntry; ++ppEntry) {
+        bool bDropped = false;
+        for (const std::string& strName : dropped)
+            bDropped = bDropped || std::strncmp(*ppEntry, strName.c_str(), strName.size()) == 0;
+        if (!bDropped)
             environment.emplace_back(*ppEntry);
+    }
+    environment.insert(environment.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
 
     const std::string strOutPath = strWorkDir + "/.stdout";
     const std::string strErrPath = strWorkDir + "/.stderr";
@@ -50,10 +70,12 @@ pid_t TToolRunner::Start(const std::vector<std::string>& args) const
         envp.push_back(nullptr);
         const int hOut = ::open(strOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int hErr = ::open(strErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int hNull = ::open("/dev/null", O_RDONLY);
-        if (hOut < 0 || hErr < 0 || hNull < 0 || ::chdir(strWorkDir.c_str()) != 0)
+        if (::chdir(strWorkDir.c_str()) != 0)
             ::_exit(127);
-        ::dup2(hNull, 0);
+        const int hIn = ::open(strInputPath.c_str(), O_RDONLY);
+        if (hOut < 0 || hErr < 0 || hIn < 0)
+            ::_exit(127);
+        ::dup2(hIn, 0);
         ::dup2(hOut, 1);
         ::dup2(hErr, 2);
         ::execve(VARNOK_BINARY, argv.data(), envp.data());

@@ -3,8 +3,9 @@
 //
 // The child runs in the given working folder with the caller's environment
 // minus VARNOK_DB (so a stray setting cannot point the tests at another
-// database). Start()/Finish() split a run for tests that signal the child
-// while it runs.
+// database), plus what SetEnvironment() adds; its standard input is
+// /dev/null or the file SetInput() names. Start()/Finish() split a run for
+// tests that signal the child while it runs.
 #ifndef VARNOK_TESTS_TOOL_TOOLRUNNER_H
 #define VARNOK_TESTS_TOOL_TOOLRUNNER_H
 
@@ -24,11 +25,18 @@ public:
 
     TToolResult Run(const std::vector<std::string>& args) const;
 
+    // Standard input from this file (relative to the working folder).
+    TToolRunner& SetInput(std::string strPath);
+    // "NAME=VALUE" set in the child's environment.
+    TToolRunner& SetEnvironment(std::string strEntry);
+
     pid_t Start(const std::vector<std::string>& args) const;
     TToolResult Finish(pid_t pid) const;
 
 private:
     std::string strWorkDir;
+    std::string strInputPath = "/dev/null";
+    std::vector<std::string> ExtraEnvironment;
 };
 
 #endif

@@ -1,0 +1,85 @@
+// Covers: varnok init, import from standard input, and the note while a
+// command waits for another program's lock.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolCommandLineTest = TToolFixture;
+
+} // namespace
+
+TEST_F(TToolCommandLineTest, InitMakesAnEmptyProjectThatACsvListFills)
+{
+    const TToolResult first = Run({"--db", "new.db", "init", "Garden house"});
+    ASSERT_TRUE(Succeeded(first));
+    EXPECT_EQ(first.strOut, "Created project 1 'Garden house' in 'new.db'.\n");
+    const TToolResult second = Run({"--db", "new.db", "init", "Garage"});
+    ASSERT_TRUE(Succeeded(second));
+    EXPECT_EQ(second.strOut, "Created project 2 'Garage' in 'new.db'.\n");
+
+    WriteFile("garage.csv", "1/0/1;Door\n1/0/2;Light\n");
+    TToolRunner runner(strWorkDir);
+    const TToolResult csv = runner.SetInput("garage.csv").Run({"--db", "new.db", "import", "--csv", "-", "--project", "2"});
+    ASSERT_TRUE(Succeeded(csv));
+    EXPECT_EQ(csv.strOut, "Imported 2 group addresses from standard input into project 2 'Garage'.\n");
+    const TToolResult tree = Run({"--db", "new.db", "tree", "--project", "2", "--form", "free"});
+    ASSERT_TRUE(Succeeded(tree));
+    EXPECT_EQ(tree.strOut, "Garage (project 2, 2 group addresses)\n"
+                           "\u251c\u2500\u2500 2049 Door\n"
+                           "\u2514\u2500\u2500 2050 Light\n");
+    const TToolResult empty = Run({"--db", "new.db", "tree", "--project", "1"});
+    ASSERT_TRUE(Succeeded(empty));
+    EXPECT_EQ(empty.strOut, "Garden house (project 1, 0 group addresses)\n");
+
+    const std::string strBefore = ReadFile("new.db");
+    EXPECT_TRUE(FailedWith(Run({"--db", "new.db", "init", "Garage"}), 1, "project 2 is named 'Garage' already"));
+    EXPECT_TRUE(FailedWith(Run({"--db", "new.db", "init", ""}), 2, "the project needs a name"));
+    EXPECT_TRUE(FailedWith(Run({"--db", "new.db", "init"}), 2, "NAME is required"));
+    EXPECT_EQ(ReadFile("new.db"), strBefore);
+    WriteFile("notes.txt", "not a database\n");
+    EXPECT_TRUE(FailedWith(Run({"--db", "notes.txt", "init", "X"}), 1, "is not a database"));
+    EXPECT_EQ(ReadFile("notes.txt"), "not a database\n");
+}
+
+TEST_F(TToolCommandLineTest, ImportReadsStandardInputBoundedAsFilesAre)
+{
+    TToolRunner runner(strWorkDir);
+    const TToolResult imported = runner.SetInput(VARNOK_SAMPLE).Run({"--db", "piped.db", "import", "-"});
+    ASSERT_TRUE(Succeeded(imported));
+    EXPECT_EQ(imported.strOut, "Imported standard input into 'piped.db'.\n  project 1 'Sample Building': 12 devices\n");
+    EXPECT_EQ(Run({"--db", "piped.db", "export"}).strOut, RunOnSample({"export"}).strOut);
+
+    // A sparse file: 256 MiB and one byte of zeros, read as a stream.
+    {
+        std::ofstream(PathOf("huge.json")).put(' ');
+        std::filesystem::resize_file(PathOf("huge.json"), (std::uintmax_t{256} << 20) + 1);
+    }
+    TToolRunner huge(strWorkDir);
+    EXPECT_TRUE(FailedWith(huge.SetInput("huge.json").Run({"--db", "huge.db", "import", "-"}), 1,
+                           "cannot read 'standard input': it has more than 268435456 bytes"));
+    EXPECT_FALSE(Exists("huge.db"));
+}
+
+TEST_F(TToolCommandLineTest, AWaitForAnotherProgramsLockIsToldAfterASecond)
+{
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open(PathOf("sample.db").c_str(), &pDb), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(pDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    TToolRunner runner(strWorkDir);
+    const pid_t pid = runner.Start({"--db", "sample.db", "projects"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    ASSERT_EQ(sqlite3_exec(pDb, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(pDb);
+    const TToolResult result = runner.Finish(pid);
+    EXPECT_EQ(result.iExitCode, 0);
+    EXPECT_EQ(result.strErr, "varnok: waiting for another program to release the project database 'sample.db' "
+                             "(up to 10 seconds)\n");
+    EXPECT_EQ(result.strOut, RunOnSample({"projects"}).strOut);
+}
