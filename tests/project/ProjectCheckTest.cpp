@@ -43,7 +43,7 @@ TEST_F(TProjectCheckTest, ADeviceThatCannotBeReadIsAFindingNotAFailure)
     EXPECT_EQ(check.Findings.front().strElement, "device 60 ''");
     EXPECT_NE(check.Findings.front().strText.find("the group address table of device 60 could not be computed"),
               std::string::npos);
-    EXPECT_EQ(check.CountsText().rfind("1 unreadable devices, ", 0), 0u) << check.CountsText();
+    EXPECT_EQ(check.CountsText().rfind("1 unreadable device, ", 0), 0u) << check.CountsText();
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST_F(TToolCommandLineTest, InitMakesAnEmptyProjectThatACsvListFills)
     TToolRunner runner(strWorkDir);
     const TToolResult csv = runner.SetInput("garage.csv").Run({"--db", "new.db", "import", "--csv", "-", "--project", "2"});
     ASSERT_TRUE(Succeeded(csv));
-    EXPECT_EQ(csv.strOut, "Imported 2 group addresses from standard input into project 2 'Garage'.\n");
+    EXPECT_EQ(csv.strOut, "Imported 2 group addresses from standard input into project 2 'Garage' of 'new.db'.\n");
     const TToolResult tree = Run({"--db", "new.db", "tree", "--project", "2", "--form", "free"});
     ASSERT_TRUE(Succeeded(tree));
     EXPECT_EQ(tree.strOut, "Garage (project 2, 2 group addresses)\n"
