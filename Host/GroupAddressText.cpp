@@ -7,27 +7,6 @@ namespace {
 // More digits than the largest number has: never a number in range.
 constexpr size_t dwMaxDigits = 5;
 
-std::string Trimmed(const std::string& strText)
-{
-    const size_t dwFirst = strText.find_first_not_of(" \t");
-    if (dwFirst == std::string::npos)
-        return std::string();
-    const size_t dwLast = strText.find_last_not_of(" \t");
-    return strText.substr(dwFirst, dwLast - dwFirst + 1);
-}
-
-std::vector<std::string> SplitAtSlashes(const std::string& strText)
-{
-    std::vector<std::string> parts(1);
-    for (char c : strText) {
-        if (c == '/')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
 bool IsDigits(const std::string& strText)
 {
     return !strText.empty() && strText.find_first_not_of("0123456789") == std::string::npos;
@@ -80,10 +59,31 @@ std::optional<TGroupAddressText> ParseThreeLevel(int lMain, const std::string& s
 
 } // namespace
 
+std::string TGroupAddressText::Trimmed(const std::string& strText)
+{
+    const size_t dwFirst = strText.find_first_not_of(" \t");
+    if (dwFirst == std::string::npos)
+        return std::string();
+    const size_t dwLast = strText.find_last_not_of(" \t");
+    return strText.substr(dwFirst, dwLast - dwFirst + 1);
+}
+
+std::vector<std::string> TGroupAddressText::Parts(const std::string& strTrimmed)
+{
+    std::vector<std::string> parts(1);
+    for (char c : strTrimmed) {
+        if (c == '/')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
 std::optional<TGroupAddressText> TGroupAddressText::Parse(const std::string& strText, bool bPlaceholders)
 {
     const std::string strTrimmed = Trimmed(strText);
-    const std::vector<std::string> parts = SplitAtSlashes(strTrimmed);
+    const std::vector<std::string> parts = Parts(strTrimmed);
     if (parts.size() == 1) {
         const int lValue = NumberPart(strTrimmed, lFreeMax);
         return lValue < 0 ? std::nullopt : std::optional(OfValue(static_cast<uint16_t>(lValue)));

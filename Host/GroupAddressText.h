@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GroupAddressLayout.h"
 
@@ -33,6 +34,11 @@ struct TGroupAddressText {
     // 0..32767" for a number, else "\"1/8/0\" is not a group address
     // (main/middle/sub, main/sub or a number 0..32767)".
     static std::string Refusal(const std::string& strText);
+
+    // The text without the blanks (spaces, tabs) around it, and that cut
+    // at each '/' ("1/-/-": "1", "-", "-"), for the readers of address texts.
+    static std::string Trimmed(const std::string& strText);
+    static std::vector<std::string> Parts(const std::string& strTrimmed);
 
     // The full address of a 16-bit value (bit 15 is dropped).
     static TGroupAddressText OfValue(uint16_t wValue);

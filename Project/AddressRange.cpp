@@ -6,42 +6,12 @@ namespace {
 
 const char* const szForms = "1/2/5, 1/2/-, 1/-/-, 1/-, two-level 1/517 or a number 0..32767";
 
-std::string Trimmed(const std::string& strText)
-{
-    const size_t dwFirst = strText.find_first_not_of(" \t");
-    if (dwFirst == std::string::npos)
-        return std::string();
-    return strText.substr(dwFirst, strText.find_last_not_of(" \t") - dwFirst + 1);
-}
-
-std::vector<std::string> Parts(const std::string& strText)
-{
-    std::vector<std::string> parts(1);
-    for (char c : strText) {
-        if (c == '/')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
 // A plain decimal number of at most five digits; -1 for anything else.
 int Number(const std::string& strPart)
 {
     if (strPart.empty() || strPart.size() > 5 || strPart.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     return std::stoi(strPart);
-}
-
-TGroupAddressText PlaceOf(TGroupAddressText::TLevel level, int lMain, int lMiddle, int lSub)
-{
-    TGroupAddressText place;
-    place.Level = level;
-    place.lMain = lMain;
-    place.lMiddle = lMiddle;
-    place.lSub = lSub;
-    return place;
 }
 
 // Reads the numbers of a range text one after the other; the first refusal
@@ -71,7 +41,7 @@ std::optional<TAddressRange> ParseTwoParts(int lMain, const std::string& strSeco
                                            const std::string& strText, TRangeReader& reader, std::string& strWhy)
 {
     if (strSecond == "-")
-        return TAddressRange(PlaceOf(TGroupAddressText::TLevel::Main, lMain, 0, 0));
+        return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Main, lMain, 0, 0});
     const int lSub = reader.Field(strSecond, "two-level sub group", GRPADDR_SUB11_MAX);
     if (lSub < 0)
         return std::nullopt;
@@ -95,8 +65,8 @@ TAddressRange::TAddressRange(const TGroupAddressText& place) : Where(place)
 
 std::optional<TAddressRange> TAddressRange::Parse(const std::string& strText, bool bTwoLevel, std::string& strWhy)
 {
-    const std::string strTrimmed = Trimmed(strText);
-    const std::vector<std::string> parts = Parts(strTrimmed);
+    const std::string strTrimmed = TGroupAddressText::Trimmed(strText);
+    const std::vector<std::string> parts = TGroupAddressText::Parts(strTrimmed);
     TRangeReader reader(strTrimmed, strWhy);
     if (parts.size() > 3) {
         strWhy = "'" + strTrimmed + "' is not a group address or range (" + szForms + ")";
@@ -113,16 +83,16 @@ std::optional<TAddressRange> TAddressRange::Parse(const std::string& strText, bo
     if (parts.size() == 2)
         return ParseTwoParts(lMain, parts[1], bTwoLevel, strTrimmed, reader, strWhy);
     if (parts[1] == "-" && parts[2] == "-")
-        return TAddressRange(PlaceOf(TGroupAddressText::TLevel::Main, lMain, 0, 0));
+        return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Main, lMain, 0, 0});
     const int lMiddle = reader.Field(parts[1], "middle group", GRPADDR_MIDDLE_MAX);
     if (lMiddle < 0)
         return std::nullopt;
     if (parts[2] == "-")
-        return TAddressRange(PlaceOf(TGroupAddressText::TLevel::Middle, lMain, lMiddle, 0));
+        return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Middle, lMain, lMiddle, 0});
     const int lSub = reader.Field(parts[2], "sub group", GRPADDR_SUB_MAX);
     if (lSub < 0)
         return std::nullopt;
-    return TAddressRange(PlaceOf(TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub));
+    return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Sub, lMain, lMiddle, lSub});
 }
 
 TAddressRange::TKind TAddressRange::Kind() const

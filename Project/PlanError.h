@@ -1,5 +1,5 @@
-// TPlanError: an edit or a question of the address plan that cannot be done
-// as asked; the database is as it was.
+// TPlanError: an edit of the address plan that cannot be done as asked; the
+// database is as it was.
 //
 // The kind tells a caller how to answer (the tool: exit code 1 for all of
 // them, with the message): Invalid (the request itself, such as a move of a
@@ -9,14 +9,15 @@
 #ifndef VARNOKEXT_PROJECT_PLANERROR_H
 #define VARNOKEXT_PROJECT_PLANERROR_H
 
-#include <stdexcept>
 #include <string>
 
-class TPlanError : public std::runtime_error {
+#include "ProjectError.h"
+
+class TPlanError : public TProjectError {
 public:
     enum class TKind { Invalid, NotFound, Collision, Linked };
 
-    TPlanError(TKind kind, const std::string& strWhat) : std::runtime_error(strWhat), Kind(kind) {}
+    TPlanError(TKind kind, const std::string& strWhat) : TProjectError(strWhat), Kind(kind) {}
     TKind Kind;
 };
 

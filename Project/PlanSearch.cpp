@@ -32,15 +32,6 @@ private:
     std::optional<TAddressRange> Range;
 };
 
-TGroupAddressText PlaceOf(TGroupLevel level, int lMain, int lMiddle)
-{
-    TGroupAddressText place;
-    place.Level = level;
-    place.lMain = lMain;
-    place.lMiddle = lMiddle;
-    return place;
-}
-
 void AddPlace(std::vector<TPlanMatch>& matches, const TMatcher& matcher, TPlanMatch::TKind kind,
               const TGroupAddressText& place, int32_t lId, const std::string& strName)
 {
@@ -64,11 +55,11 @@ std::vector<TPlanMatch> FindInPlan(TSqliteDatabase& db, int32_t lProjectId, cons
     for (const TStoredGroup& group : store.MainAndMiddleGroups(lProjectId)) {
         if (group.Level == TGroupLevel::Main) {
             mainNumbers[group.lId] = group.lNumber;
-            AddPlace(matches, matcher, TPlanMatch::TKind::MainGroup, PlaceOf(TGroupLevel::Main, group.lNumber, 0),
-                     group.lId, group.strName);
+            AddPlace(matches, matcher, TPlanMatch::TKind::MainGroup,
+                     TGroupAddressText{TGroupLevel::Main, group.lNumber, 0, 0}, group.lId, group.strName);
         } else {
             AddPlace(matches, matcher, TPlanMatch::TKind::MiddleGroup,
-                     PlaceOf(TGroupLevel::Middle, mainNumbers[group.lParentId], group.lNumber), group.lId,
+                     TGroupAddressText{TGroupLevel::Middle, mainNumbers[group.lParentId], group.lNumber, 0}, group.lId,
                      group.strName);
         }
     }
