@@ -234,10 +234,3 @@ bool TFileText::WriteWhole(const std::string& strPath, const std::string& strTex
     }
     throw CannotWrite(strPath, ": it is " + KindOf(target.st_mode));
 }
-
-void TFileText::RemoveDatabase(const std::string& strPath)
-{
-    std::error_code ignored;
-    for (const char* szSuffix : {"", "-journal", "-wal", "-shm"})
-        std::filesystem::remove(strPath + szSuffix, ignored);
-}

@@ -33,9 +33,6 @@ public:
 
     static std::string Read(const std::string& strPath);
     static bool WriteWhole(const std::string& strPath, const std::string& strText);
-    // Removes a database file and the journal files SQLite may have left
-    // beside it; missing files are no error.
-    static void RemoveDatabase(const std::string& strPath);
 };
 
 #endif

@@ -1,34 +1,13 @@
 #include "JsonImport.h"
 
 #include <filesystem>
-#include <random>
 #include <sstream>
 
 #include "CountedText.h"
-#include "FileText.h"
+#include "HostError.h"
+#include "PrivateDatabaseFile.h"
 #include "ProjectJson.h"
 #include "ProjectSession.h"
-
-namespace {
-
-// A name beside strDbPath that no other import picks.
-std::string PrivatePathBeside(const std::string& strDbPath)
-{
-    std::random_device random;
-    std::ostringstream name;
-    name << strDbPath << ".import-" << std::hex << random() << random() << ".tmp";
-    return name.str();
-}
-
-// Links the finished file into place unless something is there by now.
-bool LinkIntoPlace(const std::string& strFinished, const std::string& strDbPath)
-{
-    std::error_code error;
-    std::filesystem::create_hard_link(strFinished, strDbPath, error);
-    return !error;
-}
-
-} // namespace
 
 std::string TJsonImport::IntoDatabase(const std::string& strDbPath, const std::string& strText)
 {
@@ -44,16 +23,14 @@ bool TJsonImport::IntoNewDatabase(const std::string& strDbPath, const std::strin
     std::error_code error;
     if (std::filesystem::exists(strDbPath, error) || error)
         return false;
-    const std::string strPrivate = PrivatePathBeside(strDbPath);
+    TPrivateDatabaseFile privateFile(strDbPath);
     try {
-        strSummary = IntoFile(strPrivate, strText);
-    } catch (...) {
-        TFileText::RemoveDatabase(strPrivate);
-        throw;
+        strSummary = IntoFile(privateFile.Path(), strText);
+    } catch (const THostError& failure) {
+        throw THostError(privateFile.NamedAsDatabase(failure.what()),
+                         failure.Damaged() ? THostError::TKind::Damaged : THostError::TKind::Failure);
     }
-    const bool bLinked = LinkIntoPlace(strPrivate, strDbPath);
-    TFileText::RemoveDatabase(strPrivate);
-    return bLinked;
+    return privateFile.PutInPlace();
 }
 
 std::string TJsonImport::IntoFile(const std::string& strPath, const std::string& strText)

@@ -3,11 +3,12 @@
 //
 // IntoDatabase() imports strText (docs/project-format.md) in one
 // transaction. A missing database is built whole in a private file beside
-// its place and linked into place only when it is complete, never over a
-// file another process made meanwhile (the import then goes into that one,
-// like into any existing database). So a failed import leaves nothing
-// behind, no file that another process may have filled is ever removed, and
-// imports running at once never lose one another's work. Returns the lines
+// its place (TPrivateDatabaseFile) and put there only when it is complete,
+// never over a file another process made meanwhile (the import then goes
+// into that one, like into any existing database). So a failed or
+// interrupted import leaves nothing behind, no file that another process may
+// have filled is ever removed, and imports running at once never lose one
+// another's work; errors name the database, never the private file. Returns the lines
 // that list the database's projects ("  project 1 'House': 2 devices").
 // THostError or TToolError on failure; the database is then as it was.
 #ifndef VARNOK_TOOL_JSONIMPORT_H

@@ -171,6 +171,47 @@ TEST_F(TToolRobustnessTest, EveryReadWorksAfterAWriterWasKilledMidImport)
     EXPECT_FALSE(Exists("sample.db-journal"));
 }
 
+// An import into a new database stopped by a signal leaves nothing; one
+// killed outright leaves its private file, which the next import into the
+// folder removes.
+TEST_F(TToolRobustnessTest, AnInterruptedImportIntoANewDatabaseLeavesNothingForLong)
+{
+    WriteFile("large.json", LargeProject());
+    const auto privateFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(strWorkDir))
+            if (entry.path().string().find(".import-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    for (int iSignal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(iSignal);
+        bool bStoppedMidway = false;
+        for (int iTry = 0; iTry < 5 && !bStoppedMidway; ++iTry) {
+            const TToolRunner runner(strWorkDir);
+            const pid_t pid = runner.Start({"--db", "new.db", "import", "large.json"});
+            // Stopped once the private file has its journal: the import is writing.
+            const auto writing = [&] {
+                for (const std::string& strName : privateFiles())
+                    if (strName.find("-journal") != std::string::npos)
+                        return true;
+                return false;
+            };
+            while (Running(pid) && !writing())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::kill(pid, iSignal);
+            bStoppedMidway = runner.Finish(pid).iExitCode == 128 + iSignal;
+            if (!bStoppedMidway)
+                std::filesystem::remove(PathOf("new.db"));
+        }
+        ASSERT_TRUE(bStoppedMidway) << "no try stopped the import midway";
+        EXPECT_FALSE(Exists("new.db"));
+        EXPECT_EQ(privateFiles().empty(), iSignal != SIGKILL);
+    }
+    ASSERT_TRUE(Succeeded(Run({"--db", "other.db", "import", VARNOK_SAMPLE})));
+    EXPECT_TRUE(privateFiles().empty()) << "the killed import's file is a leftover";
+}
+
 TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
 {
     // Every page after the first (which names the tables) damaged.

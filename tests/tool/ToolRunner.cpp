@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -76,6 +77,8 @@ pid_t TToolRunner::Start(const std::vector<std::string>& args) const
         if (hOut < 0 || hErr < 0 || hIn < 0)
             ::_exit(127);
         ::dup2(hIn, 0);
+        for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) // as from a terminal, whatever the test runner ignores
+            ::signal(iSignal, SIG_DFL);
         ::dup2(hOut, 1);
         ::dup2(hErr, 2);
         ::execve(VARNOK_BINARY, argv.data(), envp.data());
