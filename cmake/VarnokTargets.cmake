@@ -80,7 +80,7 @@ function(varnok_check_sources_listed)
   varnok_collect_sources(${PROJECT_SOURCE_DIR} listed)
   file(GLOB_RECURSE present RELATIVE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/Interface/*.cpp ${PROJECT_SOURCE_DIR}/Platform/*.cpp ${PROJECT_SOURCE_DIR}/Source/*.cpp
-    ${PROJECT_SOURCE_DIR}/Host/*.cpp ${PROJECT_SOURCE_DIR}/Project/*.cpp ${PROJECT_SOURCE_DIR}/Tools/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/Host/*.cpp ${PROJECT_SOURCE_DIR}/Project/*.cpp ${PROJECT_SOURCE_DIR}/Report/*.cpp ${PROJECT_SOURCE_DIR}/Tools/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cpp
     ${PROJECT_SOURCE_DIR}/bench/*.cpp ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
   set(unlisted "")
   foreach(source ${present})

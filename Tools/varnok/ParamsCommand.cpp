@@ -2,11 +2,11 @@
 
 #include <iostream>
 #include <limits>
-#include <list>
 
 #include <nlohmann/json.hpp>
 
 #include "DalRecords.h"
+#include "DeviceParameters.h"
 #include "EtsDeviceParam.h"
 #include "JsonText.h"
 #include "NumberText.h"
@@ -20,48 +20,6 @@ namespace {
 // The longest text a parameter record keeps.
 constexpr size_t nMaxValueText = 1000;
 
-struct TObjectLine {
-    unsigned uNumber;
-    std::string strName;
-    int32_t lDeviceObjectId; // 0: the device has no device object for it
-};
-
-struct TParameterLine {
-    int16_t wNumber;
-    std::string strName;
-    int32_t lValue;
-    std::string strText;
-    std::vector<TObjectLine> Objects;
-};
-
-TParameterLine Describe(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry)
-{
-    TParameterLine line{int16_t{pEntry->DalParameter.ParameterNumber}, EtsRecordText(pEntry->DalParameter.ParameterName),
-                        0, "", {}};
-    param.Get(pEntry, line.lValue);
-    param.Get(pEntry, line.strText);
-    std::list<tagDAL_OBJECT_INFO> objects;
-    if (param.GetObjects(pEntry, objects) != 0)
-        throw TToolError("the objects of parameter " + std::to_string(line.wNumber) + " could not be read");
-    for (const tagDAL_OBJECT_INFO& object : objects)
-        line.Objects.push_back({unsigned{object.DalCommObject.ObjectNumber}, EtsRecordText(object.DalCommObject.Name),
-                                int32_t{object.DalDeviceObject.DeviceObjectId}});
-    return line;
-}
-
-std::string ObjectsText(const std::vector<TObjectLine>& objects)
-{
-    std::string strText;
-    for (const TObjectLine& object : objects) {
-        if (!strText.empty())
-            strText += ", ";
-        strText += std::to_string(object.uNumber) + " " + object.strName;
-        if (object.lDeviceObjectId == 0)
-            strText += " (not on the device)";
-    }
-    return strText.empty() ? "-" : strText;
-}
-
 void WriteText(std::ostream& out, const TDeviceSummary& device, const std::vector<TParameterLine>& lines)
 {
     out << "Device " << device.lDeviceId << "  " << device.strName << "\n";
@@ -69,7 +27,7 @@ void WriteText(std::ostream& out, const TDeviceSummary& device, const std::vecto
                       {"objects for the value", false}});
     for (const TParameterLine& line : lines)
         table.AddRow({std::to_string(line.wNumber), line.strName, std::to_string(line.lValue), line.strText,
-                      ObjectsText(line.Objects)});
+                      TDeviceParameters::ObjectsText(line.Objects)});
     table.Write(out);
 }
 
@@ -81,7 +39,7 @@ void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vecto
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     for (const TParameterLine& line : lines) {
         nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-        for (const TObjectLine& object : line.Objects)
+        for (const TParameterObject& object : line.Objects)
             objects.push_back({{"number", object.uNumber}, {"name", object.strName},
                                {"deviceObject", object.lDeviceObjectId == 0 ? nlohmann::ordered_json()
                                                                             : nlohmann::ordered_json(object.lDeviceObjectId)}});
@@ -172,10 +130,10 @@ int TParamsCommand::Run()
         tagETS_DEVICE_PARAMETER_INFO* pEntry = FindParameter(param);
         if (bWrite)
             SetParameter(param, pEntry, session);
-        lines.push_back(Describe(param, pEntry));
+        lines.push_back(TDeviceParameters::Describe(param, pEntry));
     } else {
         for (tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)
-            lines.push_back(Describe(param, pEntry));
+            lines.push_back(TDeviceParameters::Describe(param, pEntry));
     }
     session.ExpectSoundReads();
     const std::string strWrittenDb = bWrite ? session.DbPath() : "";

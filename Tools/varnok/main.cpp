@@ -24,6 +24,7 @@
 #include "ParamsCommand.h"
 #include "ProfileCommand.h"
 #include "ProjectsCommand.h"
+#include "ReportCommand.h"
 #include "SqliteDatabase.h"
 #include "SqliteError.h"
 #include "TablesCommand.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<TUsesCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TCheckCommand>(app, strDbPath, boxes));
     commands.push_back(std::make_unique<TParamsCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TReportCommand>(app, strDbPath, boxes));
     commands.push_back(std::make_unique<TAddCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TProfileCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TLogCommand>(app, strDbPath));

@@ -1,0 +1,153 @@
+#include "ReportReader.h"
+
+#include <cctype>
+#include <unordered_map>
+
+#include "AddressDetails.h"
+#include "DeviceParameters.h"
+#include "ProjectCheck.h"
+#include "ProjectTables.h"
+#include "ProjectError.h"
+
+namespace {
+
+bool StartsWith(const std::string& strText, const char* szPrefix)
+{
+    return strText.rfind(szPrefix, 0) == 0;
+}
+
+// The digits at strText[dwAt...]; "" when there are none.
+std::string DigitsAt(const std::string& strText, size_t dwAt)
+{
+    size_t dwEnd = dwAt;
+    while (dwEnd < strText.size() && std::isdigit(static_cast<unsigned char>(strText[dwEnd])))
+        ++dwEnd;
+    return strText.substr(dwAt, dwEnd - dwAt);
+}
+
+// N of a text that ends in "<szOpen>N)"; "" otherwise. Only the end counts:
+// a name may hold such words too.
+std::string TrailingNumber(const std::string& strText, const std::string& strOpen)
+{
+    const size_t dwAt = strText.rfind(strOpen);
+    if (dwAt == std::string::npos || strText.empty() || strText.back() != ')')
+        return "";
+    const std::string strDigits = DigitsAt(strText, dwAt + strOpen.size());
+    return dwAt + strOpen.size() + strDigits.size() + 1 == strText.size() ? strDigits : "";
+}
+
+std::string Prefixed(const char* szPrefix, const std::string& strNumber)
+{
+    return strNumber.empty() ? "" : szPrefix + strNumber;
+}
+
+void ReadTree(const TGroupTreeSnapshot& tree, const std::unordered_map<int32_t, TGroupAddressDetails>& details,
+              TReportModel& model)
+{
+    for (const TMainGroupEntry& main : tree.MainGroups) {
+        TReportMainGroup reportMain{main.lId, main.lNumber, main.strName, {}};
+        for (const TMiddleGroupEntry& middle : main.MiddleGroups) {
+            TReportMiddleGroup reportMiddle{middle.lId, middle.lNumber, middle.strName, {}};
+            reportMiddle.Addresses.reserve(middle.SubGroups.size());
+            for (const TSubGroupEntry& sub : middle.SubGroups) {
+                TReportAddress address{sub.lId, sub.wGrpAddr, sub.strName, "", "", {}};
+                const auto found = details.find(sub.lId);
+                if (found != details.end()) {
+                    address.strValueType = found->second.ValueType ? found->second.ValueType->ToString() : "";
+                    address.strDescription = found->second.strDescription;
+                }
+                reportMiddle.Addresses.push_back(std::move(address));
+            }
+            reportMain.MiddleGroups.push_back(std::move(reportMiddle));
+        }
+        model.MainGroups.push_back(std::move(reportMain));
+    }
+}
+
+TReportDevice ReadDevice(TSqliteHost& host, const TProjectTables::TDeviceEntry& entry)
+{
+    TReportDevice device{entry.Device.lDeviceId, entry.Device.strName, entry.strFailure, {}, {}, {}, {}, ""};
+    if (entry.Tables) {
+        for (const TGroupAddressRow& row : entry.Tables->GroupAddresses)
+            device.GroupAddresses.push_back({row.uGroupNumber, row.wGrpAddr, row.strName});
+        for (const TAssociationRow& row : entry.Tables->Associations)
+            device.Associations.push_back({row.uGroupNumber, row.uObjectNumber, row.bKnownGroup, row.wGrpAddr,
+                                           row.strGroupAddressName, row.strObjectName});
+        for (const TObjectRow& object : entry.Tables->Objects) {
+            TReportObject reportObject{object.lDeviceObjectId, object.uObjectNumber, object.strObjectName, {}};
+            for (const TLinkRow& link : object.Links)
+                reportObject.Links.push_back({link.wGrpAddr, link.wLinkFlag});
+            device.Objects.push_back(std::move(reportObject));
+        }
+    }
+    try {
+        for (const TParameterLine& line : TDeviceParameters::ReadAll(host, device.lId))
+            device.Parameters.push_back({line.wNumber, line.strName, line.lValue, line.strText,
+                                         TDeviceParameters::ObjectsText(line.Objects)});
+    } catch (const TProjectError& error) {
+        device.Parameters.clear();
+        device.strParameterFailure = error.what();
+    }
+    return device;
+}
+
+// Each address's users: every link of every device object to its sub group.
+void AddUsers(const TProjectTables& tables, TReportModel& model)
+{
+    std::unordered_map<int32_t, TReportAddress*> addressById;
+    for (TReportMainGroup& main : model.MainGroups)
+        for (TReportMiddleGroup& middle : main.MiddleGroups)
+            for (TReportAddress& address : middle.Addresses)
+                addressById.emplace(address.lId, &address);
+    for (size_t d = 0; d < tables.Devices.size(); ++d) {
+        if (!tables.Devices[d].Tables)
+            continue;
+        const std::vector<TObjectRow>& objects = tables.Devices[d].Tables->Objects;
+        for (size_t o = 0; o < objects.size(); ++o)
+            for (const TLinkRow& link : objects[o].Links) {
+                const auto found = addressById.find(link.lSubGroupId);
+                if (found != addressById.end())
+                    found->second->Users.push_back(
+                        {static_cast<uint32_t>(d), static_cast<uint32_t>(o), link.wLinkFlag});
+            }
+    }
+}
+
+} // namespace
+
+TReportModel TReportReader::Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form,
+                                 TBoxHolder* pBoxes)
+{
+    TReportModel model;
+    model.lProjectId = project.lProjectId;
+    model.strProjectName = project.strName;
+    model.Form = form;
+
+    const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
+                                host.Devices(project.lProjectId), TDeviceTables::TScope::BothTables, pBoxes);
+    ReadTree(tables.Tree, TAddressDetails::Read(host.Database(), project.lProjectId), model);
+    for (const TProjectTables::TDeviceEntry& entry : tables.Devices)
+        model.Devices.push_back(ReadDevice(host, entry));
+    AddUsers(tables, model);
+
+    const TProjectCheck check(host, project, pBoxes);
+    for (const TFinding& finding : check.Findings)
+        model.Findings.push_back({finding.strKind, finding.strElement, finding.strText, FindingTarget(finding.strElement)});
+    model.strFindingCounts = check.CountsText();
+    return model;
+}
+
+std::string TReportReader::FindingTarget(const std::string& strElement)
+{
+    if (StartsWith(strElement, "group address "))
+        return Prefixed("a", TrailingNumber(strElement, "(id "));
+    if (StartsWith(strElement, "main group "))
+        return Prefixed("m", TrailingNumber(strElement, "(id "));
+    if (StartsWith(strElement, "middle group "))
+        return Prefixed("g", TrailingNumber(strElement, "(id "));
+    if (StartsWith(strElement, "device ")) {
+        const std::string strObject = TrailingNumber(strElement, "(device object ");
+        return strObject.empty() ? Prefixed("d", DigitsAt(strElement, 7)) : "o" + strObject;
+    }
+    return "";
+}

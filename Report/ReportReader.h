@@ -1,0 +1,37 @@
+// TReportReader: what a project report shows, read through the project
+// layer into a TReportModel.
+//
+// Read() loads the tree and every device's tables in one pass
+// (TProjectTables, both tables), runs the project check (TProjectCheck) and
+// reads each device's parameters (TDeviceParameters) and every address's
+// description and value type (TAddressDetails). A device whose tables
+// or parameters cannot be read is shown with the reason; it does not stop
+// the report. The link's sub group id gives each address its users, in the
+// order of the devices and their objects. Each finding gets the id of its
+// element's place in the page (FindingTarget). THostError and the library's
+// Exception of the tree load pass through.
+#ifndef VARNOK_REPORT_REPORTREADER_H
+#define VARNOK_REPORT_REPORTREADER_H
+
+#include <string>
+
+#include "ReportModel.h"
+#include "SqliteHost.h"
+
+class TBoxHolder;
+
+class TReportReader {
+public:
+    // pBoxes: where the caller shows the library's boxes (may be null); the
+    // boxes of reads whose cause the check reports are dropped.
+    static TReportModel Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form,
+                             TBoxHolder* pBoxes);
+
+    // The page id of a finding's element from its text: "a<id>" for a group
+    // address, "m<id>"/"g<id>" for a main/middle group, "o<id>" for a device
+    // object, "d<id>" for a device (also for its parameter values); "" for
+    // elements the page does not show (catalogue parameters and objects).
+    static std::string FindingTarget(const std::string& strElement);
+};
+
+#endif

@@ -1,0 +1,96 @@
+// Covers: varnok report on the sample: where the page goes, what its data
+// holds (addresses with their users, devices, findings pointing at their
+// elements), and the refusals.
+#include <string>
+
+#include "ToolFixture.h"
+
+namespace {
+
+using TToolReportTest = TToolFixture;
+
+nlohmann::json PageData(const std::string& strPage)
+{
+    const std::string strOpen = "<script type=\"application/json\" id=\"report-data\">";
+    const size_t dwStart = strPage.find(strOpen);
+    if (dwStart == std::string::npos)
+        return nullptr;
+    const size_t dwEnd = strPage.find("</script>", dwStart);
+    return nlohmann::json::parse(strPage.substr(dwStart + strOpen.size(), dwEnd - dwStart - strOpen.size()));
+}
+
+// The tree's address [id, value, name, type, description, users] with that sub group id.
+nlohmann::json AddressById(const nlohmann::json& data, int iId)
+{
+    for (const nlohmann::json& main : data["tree"])
+        for (const nlohmann::json& middle : main[3])
+            for (const nlohmann::json& address : middle[3])
+                if (address[0] == iId)
+                    return address;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TToolReportTest, ReportFileHoldsTreeUsersDevicesAndLinkedFindings)
+{
+    const TToolResult result = RunOnSample({"report", "-o", "house.html"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut,
+              "Wrote the report of project 1 'Sample Building' (342 group addresses, 12 devices) to 'house.html'.\n");
+    const std::string strPage = ReadFile("house.html");
+    EXPECT_EQ(strPage.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(strPage.find("<h1>Sample Building</h1>"), std::string::npos);
+
+    const nlohmann::json data = PageData(strPage);
+    ASSERT_TRUE(data.is_object());
+    EXPECT_EQ(data["form"], "three-level");
+    ASSERT_EQ(data["devices"].size(), 12u);
+    // 4/0/7 Presence building: the push button's status LED sends, the presence detector listens.
+    const nlohmann::json presence = AddressById(data, 40007);
+    ASSERT_TRUE(presence.is_array());
+    EXPECT_EQ(presence[2], "Presence building");
+    ASSERT_EQ(presence[5].size(), 2u);
+    const nlohmann::json& button = data["devices"][presence[5][0][0].get<size_t>()];
+    EXPECT_EQ(button[0], 5);
+    EXPECT_EQ(button[2][presence[5][0][1].get<size_t>()][2], "Status LED");
+    EXPECT_EQ(presence[5][0][2], 1);
+    const nlohmann::json& detector = data["devices"][presence[5][1][0].get<size_t>()];
+    EXPECT_EQ(detector[0], 12);
+    EXPECT_EQ(detector[2][presence[5][1][1].get<size_t>()][2], "Presence: switch");
+    EXPECT_EQ(presence[5][1][2], 0);
+
+    // The device sections as HTML, with their tables and parameters.
+    EXPECT_NE(strPage.find("<article class=\"device\" id=\"d6\"><h3><span class=\"device-id\">Device 6</span> "
+                           "1.1.6 Room thermostat, living room</h3>"),
+              std::string::npos);
+    EXPECT_NE(strPage.find("<td>HVAC output</td>"), std::string::npos);
+
+    // The check's 243 findings, each unused address pointing at its row.
+    ASSERT_EQ(data["findings"].size(), 1u);
+    EXPECT_EQ(data["findings"][0][0], "unused-group-address");
+    EXPECT_EQ(data["findings"][0][1].size(), 243u);
+    EXPECT_EQ(data["findings"][0][1].back(),
+              nlohmann::json::array({"group address 4/0/11 'Brightness west' (id 40011)", "no device object links it",
+                                     "a40011"}));
+    EXPECT_EQ(data["findingCounts"], "243 unused group addresses");
+}
+
+TEST_F(TToolReportTest, ReportGoesToStandardOutputInTheFormAsked)
+{
+    const TToolResult result = RunOnSample({"report", "--form", "free"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(PageData(result.strOut)["form"], "free");
+    // 3/0/21 is 6165 in the free form.
+    EXPECT_NE(result.strOut.find("data-v=\"6165\">6165</a>"), std::string::npos);
+}
+
+TEST_F(TToolReportTest, ReportOverTheDatabaseOrIntoAFolderIsRefused)
+{
+    EXPECT_TRUE(FailedWith(RunOnSample({"report", "-o", "sample.db"}), 2,
+                           "refusing to write the report over the database 'sample.db'"));
+    EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    EXPECT_TRUE(FailedWith(RunOnSample({"report", "-o", "."}), 1, ""));
+    EXPECT_TRUE(FailedWith(RunOnSample({"report", "--form", "four-level"}), 2, "--form"));
+}
