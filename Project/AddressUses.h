@@ -8,6 +8,10 @@
 // could not be computed are skipped (TProjectTables::FailedCount() tells how
 // many). Empty when the tree has no such address.
 //
+// Within() does the same for every address of a range, in tree order, each
+// with its uses (none for an address nothing links), in one pass over the
+// links.
+//
 // A use points into the TProjectTables it was found in, which must outlive
 // it and stay unchanged.
 #ifndef VARNOK_PROJECT_ADDRESSUSES_H
@@ -17,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "AddressRange.h"
 #include "ProjectTables.h"
 
 struct TAddressUse {
@@ -28,6 +33,7 @@ struct TAddressUse {
 class TAddressUses {
 public:
     static std::optional<TAddressUses> Find(const TProjectTables& project, uint16_t wGrpAddr);
+    static std::vector<TAddressUses> Within(const TProjectTables& project, const TAddressRange& range);
 
     const TSubGroupEntry* pSubGroup = nullptr; // the address's sub group in the tree
     std::vector<TAddressUse> Uses;

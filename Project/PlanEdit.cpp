@@ -1,13 +1,9 @@
 #include "PlanEdit.h"
 
+#include "CountedText.h"
 #include "SqliteDatabase.h"
 
 namespace {
-
-std::string Counted(size_t nCount, const char* szOne, const char* szMany)
-{
-    return std::to_string(nCount) + " " + (nCount == 1 ? szOne : szMany);
-}
 
 std::string Quoted(const std::string& strName)
 {
@@ -24,10 +20,10 @@ std::string TPlanEdit::Summary(TGrpAddrForm form) const
         return "rename " + strSource + " to " + Quoted(strNewName);
     case TKind::Move:
         return "move " + strSource + " to " + Target.Text(form) + " (" +
-               Counted(Moved.size(), "group address", "group addresses") + ", ids kept)";
+               CountedText(Moved.size(), "group address", "group addresses") + ", ids kept)";
     default:
-        return "delete " + strSource + " (" + Counted(Deleted.size(), "group address", "group addresses") + ", " +
-               Counted(Unlinked.size(), "link", "links") + ")";
+        return "delete " + strSource + " (" + CountedText(Deleted.size(), "group address", "group addresses") + ", " +
+               CountedText(Unlinked.size(), "link") + ")";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "CountedText.h"
 #include "DalRecords.h"
 #include "GroupStore.h"
 #include "PlanError.h"
@@ -146,8 +147,8 @@ void TPlanEditor::ExpectNoCollision(const TPlanEdit& edit)
         return;
     const std::string strWhere = edit.Source.Kind() == TAddressRange::TKind::Address
                                      ? ": " + AddressName(collisions.front()) + " is there already"
-                                     : ": " + std::to_string(collisions.size()) +
-                                           (collisions.size() == 1 ? " group address is" : " group addresses are") +
+                                     : ": " + CountedText(collisions.size(), "group address", "group addresses") +
+                                           (collisions.size() == 1 ? " is" : " are") +
                                            " there already: " + Listed(collisions, AddressName);
     throw TPlanError(TPlanError::TKind::Collision,
                      "cannot move " + edit.Source.Describe() + " to " + edit.Target.Text() + strWhere);
@@ -189,7 +190,7 @@ TPlanEdit TPlanEditor::Delete(const TAddressRange& place, bool bUnlink)
     if (!edit.Unlinked.empty() && !bUnlink)
         throw TPlanError(TPlanError::TKind::Linked,
                          place.Describe() + " '" + group.strName + "' is linked " +
-                             std::to_string(edit.Unlinked.size()) + (edit.Unlinked.size() == 1 ? " time: " : " times: ") +
+                             CountedText(edit.Unlinked.size(), "time") + ": " +
                              Listed(edit.Unlinked, UseName));
     edit.Deleted = Store.Addresses(lProjectId, place.Place());
     if (!edit.Unlinked.empty())

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "AddressUses.h"
 #include "CaseFold.h"
 #include "FreeAddresses.h"
 #include "HostFixture.h"
 #include "PlanSearch.h"
+#include "ProjectTables.h"
+#include "SnapshotRange.h"
 
 namespace {
 
@@ -90,6 +93,37 @@ TEST_F(PlanQuery, FindsGroupsAddressesDevicesAndObjectsByNameOrAddress)
     EXPECT_EQ(Found("sensor"), (std::vector<std::string>{"2 Sensor"}));
     EXPECT_TRUE(Found("  ").empty());
     EXPECT_TRUE(Found("nothing like it").empty());
+}
+
+TEST_F(PlanQuery, ARangeOfTheTreeAndTheUsesOfEachOfItsAddresses)
+{
+    const TProjectTables project(*Host, TSqliteHost::ProjectDeviceId(1), Host->Devices(1),
+                                 TDeviceTables::TScope::GroupAddressTable);
+    struct TCase {
+        const char* szRange;
+        std::vector<std::string> Addresses; // "address uses"
+    };
+    const std::vector<TCase> cases = {
+        {"1/-/-", {"1/0/0 0", "1/0/9 1", "1/2/1 0", "1/2/5 1"}},
+        {"1/2/-", {"1/2/1 0", "1/2/5 1"}},
+        {"3/0/7", {"3/0/7 1"}},
+        {"1/1/-", {}},
+        {"9/-/-", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szRange);
+        std::vector<std::string> seen;
+        for (const TAddressUses& found : TAddressUses::Within(project, RangeOf(c.szRange)))
+            seen.push_back(GrpAddrText(found.pSubGroup->wGrpAddr, TGrpAddrForm::ThreeLevel) + " " +
+                           std::to_string(found.Uses.size()));
+        EXPECT_EQ(seen, c.Addresses);
+        const std::optional<TGroupTreeSnapshot> part = SnapshotWithin(project.Tree, RangeOf(c.szRange));
+        ASSERT_EQ(part.has_value(), !c.Addresses.empty());
+        if (part) {
+            EXPECT_EQ(part->SubGroupCount(), c.Addresses.size());
+        }
+    }
+    EXPECT_EQ(SnapshotWithin(project.Tree, TAddressRange())->SubGroupCount(), 6u);
 }
 
 } // namespace
