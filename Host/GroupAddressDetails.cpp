@@ -25,6 +25,11 @@ std::string TGroupAddressDetails::SqlColumns(TSqliteDatabase& db, const char* sz
                       {"description", "central", "unfiltered", "security", "value_type_main", "value_type_sub"});
 }
 
+std::string GroupDescriptionColumn(TSqliteDatabase& db, const char* szAlias)
+{
+    return ProjectSchemaVersion(db) < 2 ? "''" : ColumnList(szAlias, {"description"});
+}
+
 std::string CommObjectTypeColumns(TSqliteDatabase& db, const char* szAlias)
 {
     if (ProjectSchemaVersion(db) < 2)

@@ -32,6 +32,10 @@ struct TGroupAddressDetails {
     bool operator==(const TGroupAddressDetails& other) const;
 };
 
+// The description of main or middle groups aliased szAlias, one result
+// column ('' in a file without it).
+std::string GroupDescriptionColumn(TSqliteDatabase& db, const char* szAlias);
+
 // The value type (main, sub) and size in bits of communication objects
 // aliased szAlias, three result columns, NULL in a file without them.
 std::string CommObjectTypeColumns(TSqliteDatabase& db, const char* szAlias);

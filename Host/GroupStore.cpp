@@ -26,10 +26,11 @@ TGroupStore::TGroupStore(TSqliteDatabase& db, TGroupIdFloors floors) : Db(db), F
 
 const TGroupStore::TGroupLevel TGroupStore::MainLevel = {
     "main_groups", "main group", "SELECT id FROM main_groups WHERE project_id = ?1 AND number = ?2",
-    "INSERT INTO main_groups (id, project_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+    "INSERT INTO main_groups (id, project_id, number, name, description) VALUES (?1, ?2, ?3, ?4, coalesce(?5, ''))"};
 const TGroupStore::TGroupLevel TGroupStore::MiddleLevel = {
     "middle_groups", "middle group", "SELECT id FROM middle_groups WHERE main_group_id = ?1 AND number = ?2",
-    "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?2, ?3, ?4)"};
+    "INSERT INTO middle_groups (id, main_group_id, number, name, description) "
+    "VALUES (?1, ?2, ?3, ?4, coalesce(?5, ''))"};
 const TGroupStore::TGroupLevel TGroupStore::SubLevel = {
     "sub_groups", "sub group", "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2",
     // The details ?5..?10 left unbound are the defaults.
@@ -89,7 +90,7 @@ void TGroupStore::ExpectFree(const TGroupLevel& level, int32_t lParentId, int lN
 // what ExpectFree names, which then runs only to name it, so a good row costs
 // one statement (an import makes tens of thousands).
 int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
-                              std::optional<int32_t> id, int64_t lFloor, const TGroupAddressDetails* pDetails)
+                              std::optional<int32_t> id, int64_t lFloor, const TBindDetails& bindDetails)
 {
     if (!id)
         ExpectFree(level, lParentId, lNumber, std::nullopt);
@@ -97,8 +98,8 @@ int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int l
     try {
         TSqliteStatement statement(Db, level.szInsertSql);
         statement.Bind(1, lId).Bind(2, lParentId).Bind(3, lNumber).Bind(4, strName);
-        if (pDetails)
-            pDetails->Bind(statement, 5);
+        if (bindDetails)
+            bindDetails(statement);
         statement.Run();
     } catch (const THostError&) {
         ExpectFree(level, lParentId, lNumber, id);
@@ -108,21 +109,32 @@ int32_t TGroupStore::AddGroup(const TGroupLevel& level, int32_t lParentId, int l
 }
 
 int32_t TGroupStore::AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName,
-                                  std::optional<int32_t> id)
+                                  std::optional<int32_t> id, const std::string& strDescription)
 {
-    return AddGroup(MainLevel, lProjectId, lNumber, strName, id, Floors.lMain);
+    return AddGroup(MainLevel, lProjectId, lNumber, strName, id, Floors.lMain, DescriptionBinder(strDescription));
 }
 
 int32_t TGroupStore::AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
-                                    std::optional<int32_t> id)
+                                    std::optional<int32_t> id, const std::string& strDescription)
 {
-    return AddGroup(MiddleLevel, lMainGroupId, lNumber, strName, id, Floors.lMiddle);
+    return AddGroup(MiddleLevel, lMainGroupId, lNumber, strName, id, Floors.lMiddle,
+                    DescriptionBinder(strDescription));
+}
+
+TGroupStore::TBindDetails TGroupStore::DescriptionBinder(const std::string& strDescription)
+{
+    if (strDescription.empty())
+        return nullptr;
+    return [&strDescription](TSqliteStatement& statement) { statement.Bind(5, strDescription); };
 }
 
 int32_t TGroupStore::AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName,
                                  std::optional<int32_t> id, const TGroupAddressDetails* pDetails)
 {
-    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub, pDetails);
+    TBindDetails bindDetails;
+    if (pDetails)
+        bindDetails = [pDetails](TSqliteStatement& statement) { pDetails->Bind(statement, 5); };
+    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub, bindDetails);
 }
 
 int32_t TGroupStore::EnsureMainGroup(int32_t lProjectId, int lNumber)

@@ -8,6 +8,7 @@
 #define VARNOKEXT_HOST_GROUPSTORE_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "GroupAddressText.h"
 
 class TSqliteDatabase;
+class TSqliteStatement;
 
 // Ids made for groups without one start above these (an import keeps the ids
 // its file names free for their own elements).
@@ -37,9 +39,10 @@ public:
 
     // Make one group. Without an id the next free one is taken. THostError
     // "duplicate ... id N", "... N already exists" or a database failure.
-    int32_t AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName, std::optional<int32_t> id);
+    int32_t AddMainGroup(int32_t lProjectId, int lNumber, const std::string& strName, std::optional<int32_t> id,
+                         const std::string& strDescription = "");
     int32_t AddMiddleGroup(int32_t lMainGroupId, int lNumber, const std::string& strName,
-                           std::optional<int32_t> id);
+                           std::optional<int32_t> id, const std::string& strDescription = "");
     // A sub group without details (null) has empty ones.
     int32_t AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName, std::optional<int32_t> id,
                         const TGroupAddressDetails* pDetails = nullptr);
@@ -71,9 +74,13 @@ private:
         const char* szInsertSql;
     };
     static const TGroupLevel MainLevel, MiddleLevel, SubLevel;
+    // Binds what an insert stores beyond ?1..?4 (null: the defaults).
+    using TBindDetails = std::function<void(TSqliteStatement&)>;
 
     int32_t AddGroup(const TGroupLevel& level, int32_t lParentId, int lNumber, const std::string& strName,
-                     std::optional<int32_t> id, int64_t lFloor, const TGroupAddressDetails* pDetails = nullptr);
+                     std::optional<int32_t> id, int64_t lFloor, const TBindDetails& bindDetails);
+    // Binds a main or middle group's description as ?5 (none: the default).
+    static TBindDetails DescriptionBinder(const std::string& strDescription);
     // THostError when the number is taken under the parent, or the id in the
     // level's table.
     void ExpectFree(const TGroupLevel& level, int32_t lParentId, int lNumber, std::optional<int32_t> id);

@@ -88,11 +88,12 @@ TGroupIdFloors GroupIdFloors(const TJsonElement& root)
 struct TGroupFields {
     std::string strName;
     std::optional<int32_t> Id;
+    std::string strDescription; // main and middle groups (version 2)
 };
 
 TGroupFields GroupFields(const TJsonElement& group)
 {
-    return TGroupFields{group.Text("name", ""), group.OptionalId("id")};
+    return TGroupFields{group.Text("name", ""), group.OptionalId("id"), group.Text("description", "")};
 }
 
 // An optional value type member: "" or missing is none.
@@ -135,6 +136,14 @@ TGroupAddressText AddressOf(const TJsonElement& element)
 
 TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
 {
+}
+
+void TProjectImporter::ExpectGroup(const TJsonElement& group, const char* szChildren) const
+{
+    if (bVersion2)
+        group.ExpectObject({"number", "name", "id", "description", szChildren});
+    else
+        group.ExpectObject({"number", "name", "id", szChildren});
 }
 
 void TProjectImporter::ExpectSubGroup(const TJsonElement& sub, const char* szWhere) const
@@ -205,18 +214,19 @@ void TProjectImporter::ImportProject(const TJsonElement& project)
 void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store)
 {
     for (const TJsonElement& main : root.Items("groups")) {
-        main.ExpectObject({"number", "name", "id", "middles"});
+        ExpectGroup(main, "middles");
         const int lMain = static_cast<int>(main.Integer("number", 0, GRPADDR_MAIN_MAX));
         const TGroupFields mainFields = GroupFields(main);
         const int32_t lMainId = AtElement(main, [&] {
-            return store.AddMainGroup(lProjectId, lMain, mainFields.strName, mainFields.Id);
+            return store.AddMainGroup(lProjectId, lMain, mainFields.strName, mainFields.Id, mainFields.strDescription);
         });
         for (const TJsonElement& middle : main.Items("middles")) {
-            middle.ExpectObject({"number", "name", "id", "subs"});
+            ExpectGroup(middle, "subs");
             const int lMiddle = static_cast<int>(middle.Integer("number", 0, GRPADDR_MIDDLE_MAX));
             const TGroupFields middleFields = GroupFields(middle);
             const int32_t lMiddleId = AtElement(middle, [&] {
-                return store.AddMiddleGroup(lMainId, lMiddle, middleFields.strName, middleFields.Id);
+                return store.AddMiddleGroup(lMainId, lMiddle, middleFields.strName, middleFields.Id,
+                                            middleFields.strDescription);
             });
             for (const TJsonElement& sub : middle.Items("subs")) {
                 ExpectSubGroup(sub, "number");

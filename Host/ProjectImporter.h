@@ -34,6 +34,8 @@ private:
     void ImportDeviceObjects(const TJsonElement& device, int32_t lDeviceId, TGroupStore& store);
     void ImportLinks(const TJsonElement& object, int32_t lDeviceObjectId, TGroupStore& store);
     int32_t LinkedSubGroup(const TJsonElement& link, TGroupStore& store);
+    // A main or middle group element with its children's member szChildren.
+    void ExpectGroup(const TJsonElement& group, const char* szChildren) const;
     // A sub group element with its number (szWhere "number") or its address
     // ("address"): the members its file's version knows.
     void ExpectSubGroup(const TJsonElement& sub, const char* szWhere) const;

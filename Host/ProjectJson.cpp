@@ -68,19 +68,26 @@ TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId)
 // Main and middle groups by number, with their sub groups when bSubs.
 TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
 {
-    return RowsAsJson(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1 ORDER BY number",
-                      lProjectId, [&db, bSubs](const TSqliteStatement& main) {
+    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
+                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
+    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
+                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
+    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, &strMiddleSql](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
-            db, "SELECT id, number, name FROM middle_groups WHERE main_group_id = ?1 ORDER BY number", main.Int(0),
-            [&db, bSubs](const TSqliteStatement& middle) {
-                TOrderedJson group{
-                    {"number", middle.Int(1)}, {"name", Exported(middle, 2, "middle group")}, {"id", middle.Int(0)}};
+            db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs](const TSqliteStatement& middle) {
+                TOrderedJson group{{"number", middle.Int(1)},
+                                   {"name", Exported(middle, 2, "middle group")},
+                                   {"id", middle.Int(0)},
+                                   {"description", Exported(middle, 3, "middle group", "description")}};
                 if (bSubs)
                     group["subs"] = SubGroupsAsJson(db, middle.Int(0));
                 return group;
             });
-        return TOrderedJson{
-            {"number", main.Int(1)}, {"name", Exported(main, 2, "main group")}, {"id", main.Int(0)}, {"middles", middles}};
+        return TOrderedJson{{"number", main.Int(1)},
+                            {"name", Exported(main, 2, "main group")},
+                            {"id", main.Int(0)},
+                            {"description", Exported(main, 3, "main group", "description")},
+                            {"middles", middles}};
     });
 }
 

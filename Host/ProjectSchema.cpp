@@ -98,6 +98,8 @@ CREATE TABLE profile (
 // no type); the size of a communication object in bits is NULL when unknown.
 // Columns added here need a constant default (ALTER TABLE ADD COLUMN).
 static const char* const szVersion2GroupDetails = R"SQL(
+ALTER TABLE main_groups ADD COLUMN description TEXT NOT NULL DEFAULT '';
+ALTER TABLE middle_groups ADD COLUMN description TEXT NOT NULL DEFAULT '';
 ALTER TABLE sub_groups ADD COLUMN description TEXT NOT NULL DEFAULT '';
 ALTER TABLE sub_groups ADD COLUMN central INTEGER NOT NULL DEFAULT 0 CHECK (central IN (0, 1));
 ALTER TABLE sub_groups ADD COLUMN unfiltered INTEGER NOT NULL DEFAULT 0 CHECK (unfiltered IN (0, 1));

@@ -172,6 +172,7 @@ TEST_F(ProjectJson, BadFilesAreRefusedByElementAndChangeNothing)
     const std::string strValidTail = R"("groupAddresses": [{"address": "9/0/1", "id": 9001}])";
     const std::vector<TCase> cases = {
         {Project1With(R"("groupAddresses": [{"address": "9/0/1", "description": "x"}])"), "groupAddresses[0]: unknown member \"description\""},
+        {Project1With(R"("groups": [{"number": 9, "description": "x"}])"), "groups[0]: unknown member \"description\""},
         {Project1With(R"("commObjects": [{"id": 3000, "key": 100, "parameterValue": 0, "number": 0, "valueType": "1.001"}])"), "commObjects[0]: unknown member \"valueType\""},
         {Project2With(R"("groupAddresses": [{"address": "9/0/1", "valueType": "9.x"}])"), "groupAddresses[0].valueType: \"9.x\" is not a value type"},
         {Project2With(R"("groupAddresses": [{"address": "9/0/1", "valueType": "DPT-9-1"}])"), "groupAddresses[0].valueType: \"DPT-9-1\" is not a value type"},
@@ -333,7 +334,7 @@ TEST_F(ProjectJson, FreeLevelAddressesAreTheValueItself)
 
 TEST_F(ProjectJson, VersionTwoDetailsAndValueTypesGoBothWays)
 {
-    ImportProjectJson(*Host, Project2With(R"("groups": [{"number": 9, "middles": [{"number": 0, "subs": [
+    ImportProjectJson(*Host, Project2With(R"("groups": [{"number": 9, "description": "Outside", "middles": [{"number": 0, "description": "Garden", "subs": [
           {"number": 1, "name": "Switch", "description": "Line 1\r\nLine 2", "central": true,
            "security": "On", "valueType": "DPST-1-1"}]}]}],
         "groupAddresses": [{"address": "9/0/2", "unfiltered": true, "valueType": "9"},
@@ -344,6 +345,17 @@ TEST_F(ProjectJson, VersionTwoDetailsAndValueTypesGoBothWays)
     const std::string strExported = ExportProjectJson(*Host, 1);
     for (const char* szPart :
          {R"("version": 2,)",
+          R"("number": 9,
+      "name": "",
+      "id": 32,
+      "description": "Outside",
+      "middles": [
+        {
+          "number": 0,
+          "name": "",
+          "id": 302,
+          "description": "Garden",
+          "subs": [)",
           R"("number": 1,
               "name": "Switch",
               "id": 3008,
