@@ -6,19 +6,16 @@
 #include <tuple>
 #include <vector>
 
+#include "AddressListCsv.h"
 #include "CsvReader.h"
+#include "ListText.h"
+#include "SqliteStatement.h"
 #include "GroupStore.h"
 #include "HostError.h"
 #include "SqliteTransaction.h"
 #include "Utf8Text.h"
 
 namespace {
-
-struct TCsvGroupRow {
-    size_t dwLine;
-    TGroupAddressText Address;
-    std::string strName;
-};
 
 [[noreturn]] void FailAtLine(size_t dwLine, const std::string& strWhat)
 {
@@ -46,22 +43,13 @@ std::string RowName(const TCsvRecord& record, size_t dwAddress)
     return strName;
 }
 
-// The line of byte dwPos, counting line ends as the reader does.
-size_t LineOf(const std::string& strText, size_t dwPos)
-{
-    size_t dwLine = 1;
-    for (size_t i = 0; i < dwPos; ++i)
-        dwLine += strText[i] == '\n' || (strText[i] == '\r' && strText.compare(i, 2, "\r\n") != 0);
-    return dwLine;
-}
-
 void ExpectUtf8(const std::string& strText)
 {
     const size_t dwRefused = TUtf8Text::FirstRefused(strText);
     if (dwRefused == std::string::npos)
         return;
     const bool bNul = strText[dwRefused] == '\0';
-    FailAtLine(LineOf(strText, dwRefused), "the text " + TUtf8Text::Refusal(strText) +
+    FailAtLine(TListText::LineOf(strText, dwRefused), "the text " + TUtf8Text::Refusal(strText) +
                                                (bNul ? std::string() : " (save the list as UTF-8)"));
 }
 
@@ -76,7 +64,7 @@ std::optional<TCsvGroupRow> GroupRow(const TCsvRecord& record)
                 continue;
             const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
             if (address)
-                return TCsvGroupRow{record.dwLine, *address, RowName(record, i)};
+                return TCsvGroupRow{record.dwLine, *address, RowName(record, i), {}};
         }
     }
     return std::nullopt;
@@ -143,47 +131,100 @@ void AddNamedGroups(TGroupStore& store, int32_t lProjectId, const std::vector<TC
                 FailAtLine(row.dwLine, "group " + row.Address.ToString() + " is named on line " +
                                            std::to_string(it->second) + " already");
             const std::optional<int32_t> mainId = store.FindMainGroup(lProjectId, row.Address.lMain);
+            const std::string& strDescription = row.Details.strDescription;
             if (bMain) {
                 if (!mainId)
-                    store.AddMainGroup(lProjectId, row.Address.lMain, row.strName, std::nullopt);
+                    store.AddMainGroup(lProjectId, row.Address.lMain, row.strName, std::nullopt, strDescription);
                 continue;
             }
             const int32_t lMainId = mainId ? *mainId : store.EnsureMainGroup(lProjectId, row.Address.lMain);
             if (!store.FindMiddleGroup(lMainId, row.Address.lMiddle))
-                store.AddMiddleGroup(lMainId, row.Address.lMiddle, row.strName, std::nullopt);
+                store.AddMiddleGroup(lMainId, row.Address.lMiddle, row.strName, std::nullopt, strDescription);
         }
     }
 }
 
-} // namespace
-
-size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText)
+// The first non-blank record of the text; none when there is none or its
+// quote is never closed (the simple list's reader then names that).
+TCsvRecord FirstRecord(const std::string& strText, char cSeparator)
 {
-    static const std::string strByteOrderMark = "\xEF\xBB\xBF";
-    size_t dwStart = 0;
-    while (strCsvText.compare(dwStart, strByteOrderMark.size(), strByteOrderMark) == 0)
-        dwStart += strByteOrderMark.size();
-    const std::string strText = strCsvText.substr(dwStart);
-    ExpectUtf8(strText);
-    const std::vector<TCsvGroupRow> rows = ReadRows(strText);
+    TCsvReader reader(strText, cSeparator);
+    TCsvRecord record;
+    try {
+        while (reader.Next(record))
+            if (!record.IsBlank())
+                return record;
+    } catch (const THostError&) {
+    }
+    return TCsvRecord{};
+}
 
+// The rows of an exchanged list in one of the layouts, or of a simple list.
+std::vector<TCsvGroupRow> ReadList(const std::string& strText, TCsvImport& result)
+{
+    TListText::ExpectBytes(strText);
+    const char cSeparator = TCsvReader::DetectSeparator(strText);
+    result.Layout = TAddressListLayout::OfHeader(FirstRecord(strText, cSeparator));
+    if (!result.Layout) {
+        ExpectUtf8(strText);
+        return ReadRows(strText);
+    }
+    const TListText text = TListText::Decode(strText);
+    result.bWindows1252 = text.bWindows1252;
+    return TAddressListCsv::Read(text.strUtf8, cSeparator, *result.Layout);
+}
+
+void WriteRows(TSqliteHost& host, int32_t lProjectId, const std::vector<TCsvGroupRow>& rows, TCsvImport& result)
+{
     TSqliteDatabase& db = host.Database();
     TSqliteTransaction transaction(db);
     if (!TGroupStore::HasRow(db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
     TGroupStore store(db);
     AddNamedGroups(store, lProjectId, rows);
-    size_t dwImported = 0;
     for (const TCsvGroupRow& row : rows) {
         if (row.Address.Level != TGroupAddressText::TLevel::Sub)
             continue;
         try {
-            store.AddGroupAddress(lProjectId, row.Address, row.strName, std::nullopt);
+            store.AddGroupAddress(lProjectId, row.Address, row.strName, std::nullopt, &row.Details);
         } catch (const THostError& error) {
             FailAtLine(row.dwLine, error.what());
         }
-        ++dwImported;
+        ++result.dwImported;
     }
     transaction.Commit();
-    return dwImported;
+}
+
+} // namespace
+
+TCsvImport ImportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText)
+{
+    static const std::string strByteOrderMark = "\xEF\xBB\xBF";
+    size_t dwStart = 0;
+    while (strCsvText.compare(dwStart, strByteOrderMark.size(), strByteOrderMark) == 0)
+        dwStart += strByteOrderMark.size();
+    const std::string strText = strCsvText.substr(dwStart);
+    TCsvImport result;
+    const std::vector<TCsvGroupRow> rows = ReadList(strText, result);
+    WriteRows(host, lProjectId, rows, result);
+    return result;
+}
+
+size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText)
+{
+    return ImportCsvAddressList(host, lProjectId, strCsvText).dwImported;
+}
+
+std::string ExportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const TAddressListLayout& layout,
+                                 char cSeparator, TGrpAddrForm form)
+{
+    TSqliteDatabase& db = host.Database();
+    TSqliteStatement project(db, "SELECT 1 FROM projects WHERE id = ?1");
+    if (!project.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+    try {
+        return TAddressListCsv::Write(db, lProjectId, layout, cSeparator, form);
+    } catch (const THostError& error) {
+        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
+    }
 }

@@ -22,8 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "AddressListLayout.h"
+#include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
 // Imports the list into project lProjectId in one transaction and returns the
@@ -32,5 +35,22 @@
 // already exists or is given twice, a group named twice, not UTF-8), for an unknown project or a
 // database failure; nothing is imported then.
 size_t ImportGroupAddressCsv(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText);
+
+// The same for a list in any of the accepted forms: an exchanged list in one
+// of the layouts of TAddressListLayout (told from its header line, read by
+// TAddressListCsv, its text UTF-8 or else Windows-1252 as TListText reads
+// it) or a simple list as above. The result tells which it was.
+struct TCsvImport {
+    size_t dwImported = 0;
+    std::optional<TAddressListLayout> Layout; // none: a simple list
+    bool bWindows1252 = false;                // read as Windows-1252
+};
+TCsvImport ImportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText);
+
+// The project's addresses as a list in that layout (TAddressListCsv::Write):
+// THostError for an unknown project, the free-level form, a text that is
+// not UTF-8 (naming its record) or a database failure.
+std::string ExportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const TAddressListLayout& layout,
+                                 char cSeparator, TGrpAddrForm form);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ExportedText.h"
 #include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
 #include "HostError.h"
@@ -25,18 +26,6 @@ TOrderedJson RowsAsJson(TSqliteDatabase& db, const char* szSql, int64_t lParentI
     return rows;
 }
 
-// Text column lColumn of a row whose column 0 is the record's id. The
-// database may hold texts written by other programs: one that is not UTF-8
-// is named, since JSON cannot carry it.
-std::string Exported(const TSqliteStatement& row, int lColumn, const char* szRecord, const char* szField = "name")
-{
-    std::string strText = row.Text(lColumn);
-    if (!TUtf8Text::IsValid(strText))
-        throw THostError(std::string(szRecord) + " " + std::to_string(row.Int(0)) + ": the " + szField +
-                         " is not UTF-8");
-    return strText;
-}
-
 std::string ValueTypeText(const std::optional<TValueType>& type)
 {
     return type ? type->ToString() : "";
@@ -47,10 +36,10 @@ std::string ValueTypeText(const std::optional<TValueType>& type)
 void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst)
 {
     const TGroupAddressDetails details = TGroupAddressDetails::FromRow(sub, lFirst);
-    element["description"] = Exported(sub, lFirst, "sub group", "description");
+    element["description"] = ExportedText(sub, lFirst, "sub group", "description");
     element["central"] = details.bCentral;
     element["unfiltered"] = details.bUnfiltered;
-    element["security"] = Exported(sub, lFirst + 3, "sub group", "security");
+    element["security"] = ExportedText(sub, lFirst + 3, "sub group", "security");
     element["valueType"] = ValueTypeText(details.ValueType);
 }
 
@@ -59,7 +48,7 @@ TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId)
     const std::string strSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
                                " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
     return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [](const TSqliteStatement& sub) {
-        TOrderedJson element{{"number", sub.Int(1)}, {"name", Exported(sub, 2, "sub group")}, {"id", sub.Int(0)}};
+        TOrderedJson element{{"number", sub.Int(1)}, {"name", ExportedText(sub, 2, "sub group")}, {"id", sub.Int(0)}};
         AddDetails(element, sub, 3);
         return element;
     });
@@ -76,17 +65,17 @@ TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
         const TOrderedJson middles = RowsAsJson(
             db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs](const TSqliteStatement& middle) {
                 TOrderedJson group{{"number", middle.Int(1)},
-                                   {"name", Exported(middle, 2, "middle group")},
+                                   {"name", ExportedText(middle, 2, "middle group")},
                                    {"id", middle.Int(0)},
-                                   {"description", Exported(middle, 3, "middle group", "description")}};
+                                   {"description", ExportedText(middle, 3, "middle group", "description")}};
                 if (bSubs)
                     group["subs"] = SubGroupsAsJson(db, middle.Int(0));
                 return group;
             });
         return TOrderedJson{{"number", main.Int(1)},
-                            {"name", Exported(main, 2, "main group")},
+                            {"name", ExportedText(main, 2, "main group")},
                             {"id", main.Int(0)},
-                            {"description", Exported(main, 3, "main group", "description")},
+                            {"description", ExportedText(main, 3, "main group", "description")},
                             {"middles", middles}};
     });
 }
@@ -105,7 +94,7 @@ TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpA
         address.lMiddle = static_cast<int>(sub.Int(2));
         address.lSub = static_cast<int>(sub.Int(3));
         TOrderedJson element{
-            {"address", address.ToString(form)}, {"name", Exported(sub, 4, "sub group")}, {"id", sub.Int(0)}};
+            {"address", address.ToString(form)}, {"name", ExportedText(sub, 4, "sub group")}, {"id", sub.Int(0)}};
         AddDetails(element, sub, 5);
         return element;
     });
@@ -117,7 +106,7 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
         db, "SELECT id, parameter_id, value_long, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id",
         device.Int(0), [](const TSqliteStatement& row) {
             return TOrderedJson{
-                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", Exported(row, 3, "device parameter", "text")}};
+                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", ExportedText(row, 3, "device parameter", "text")}};
         });
     const TOrderedJson objects = RowsAsJson(
         db, "SELECT id, comm_object_id, number, flag FROM device_objects WHERE device_id = ?1 ORDER BY id",
@@ -130,7 +119,7 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
             return TOrderedJson{{"id", object.Int(0)}, {"commObject", object.Int(1)}, {"number", object.Int(2)},
                                 {"flag", object.Int(3)}, {"links", links}};
         });
-    return TOrderedJson{{"id", device.Int(0)}, {"name", Exported(device, 1, "device")}, {"parameters", parameters},
+    return TOrderedJson{{"id", device.Int(0)}, {"name", ExportedText(device, 1, "device")}, {"parameters", parameters},
                         {"objects", objects}};
 }
 
@@ -150,7 +139,7 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
         db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
         [](const TSqliteStatement& row) {
             return TOrderedJson{
-                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", Exported(row, 2, "parameter")},
+                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", ExportedText(row, 2, "parameter")},
                 {"commObjectKey", row.Int(3)}};
         });
     const std::string strCommObjectsSql = "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " +
@@ -161,7 +150,7 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
                             {"key", row.Int(1)},
                             {"parameterValue", row.Int(2)},
                             {"number", row.Int(3)},
-                            {"name", Exported(row, 4, "communication object")},
+                            {"name", ExportedText(row, 4, "communication object")},
                             {"valueType", ValueTypeText(ValueTypeOfColumns(row, 5))},
                             {"sizeBits", row.Int(7)}};
     });

@@ -1,0 +1,21 @@
+// TCsvGroupRow: one row of a CSV address list as the import reads it: a
+// main group (1/-/-), middle group (1/2/-) or group address (1/2/5) with its
+// name, and what an exchanged list says besides (a main or middle group's
+// description; a group address's details).
+#ifndef VARNOKEXT_HOST_CSVGROUPROW_H
+#define VARNOKEXT_HOST_CSVGROUPROW_H
+
+#include <cstddef>
+#include <string>
+
+#include "GroupAddressDetails.h"
+#include "GroupAddressText.h"
+
+struct TCsvGroupRow {
+    size_t dwLine = 0;
+    TGroupAddressText Address;
+    std::string strName;
+    TGroupAddressDetails Details; // groups: the description only
+};
+
+#endif
