@@ -31,28 +31,26 @@ std::string Trimmed(const std::string& strText)
                                         : strText.substr(dwFirst, strText.find_last_not_of(" \t") - dwFirst + 1);
 }
 
-bool IsTrue(const std::string& strText)
+// The text, blanks around it dropped, is szWord in any case.
+bool IsWord(const std::string& strText, const char* szWord)
 {
     const std::string strTrimmed = Trimmed(strText);
-    if (strTrimmed.size() != 4)
+    if (strTrimmed.size() != std::char_traits<char>::length(szWord))
         return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(strTrimmed[i])) != "true"[i])
+    for (size_t i = 0; i < strTrimmed.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(strTrimmed[i])) != szWord[i])
             return false;
     return true;
 }
 
+bool IsTrue(const std::string& strText)
+{
+    return IsWord(strText, "true");
+}
+
 bool IsFalse(const std::string& strText)
 {
-    const std::string strTrimmed = Trimmed(strText);
-    if (strTrimmed.empty())
-        return true;
-    if (strTrimmed.size() != 5)
-        return false;
-    for (size_t i = 0; i < 5; ++i)
-        if (std::tolower(static_cast<unsigned char>(strTrimmed[i])) != "false"[i])
-            return false;
-    return true;
+    return IsBlanks(strText) || IsWord(strText, "false");
 }
 
 // One record of a list, read against its layout.
