@@ -29,6 +29,11 @@ using TFieldTexts = std::vector<std::pair<std::string, std::string>>;
 template <class TRow>
 struct TRowTable;
 
+inline std::string OptionalText(const std::optional<TValueType>& type)
+{
+    return type ? type->ToString() : "none";
+}
+
 struct TGroupTableBase {
     static constexpr int lKeyParams = 1;
     static void BindKey(TSqliteStatement& statement, int32_t lId) { statement.Bind(1, lId); }
@@ -104,13 +109,16 @@ template <>
 struct TRowTable<TSubGroupRow> : TGroupTableBase {
     static constexpr const char* szKind = "sub group";
     static constexpr const char* szInProject =
-        "SELECT s.middle_group_id, s.number, s.name FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
+        "SELECT s.middle_group_id, s.number, s.name, s.description, s.central, s.unfiltered, s.security, "
+        "s.value_type_main, s.value_type_sub FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
         "JOIN main_groups g ON g.id = m.main_group_id WHERE s.id = ?1 AND g.project_id = ?2";
     static constexpr const char* szAnywhere = "SELECT 1 FROM sub_groups WHERE id = ?1";
     static constexpr const char* szInsert =
-        "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?1, ?3, ?4, ?5)";
+        "INSERT INTO sub_groups (id, middle_group_id, number, name, description, central, unfiltered, security, "
+        "value_type_main, value_type_sub) VALUES (?1, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
     static constexpr const char* szUpdate =
-        "UPDATE sub_groups SET middle_group_id = ?3, number = ?4, name = ?5 WHERE id = ?1";
+        "UPDATE sub_groups SET middle_group_id = ?3, number = ?4, name = ?5, description = ?6, central = ?7, "
+        "unfiltered = ?8, security = ?9, value_type_main = ?10, value_type_sub = ?11 WHERE id = ?1";
     static constexpr const char* szDelete = "DELETE FROM sub_groups WHERE id = ?1";
     static constexpr const char* szPark = "UPDATE sub_groups SET middle_group_id = -id WHERE id = ?1";
     static constexpr const char* szTaken = "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2";
@@ -120,18 +128,25 @@ struct TRowTable<TSubGroupRow> : TGroupTableBase {
     }
     static TSubGroupRow Read(const TSqliteStatement& row)
     {
-        return {static_cast<int32_t>(row.Int(0)), static_cast<int>(row.Int(1)), row.Text(2)};
+        return {static_cast<int32_t>(row.Int(0)), static_cast<int>(row.Int(1)), row.Text(2),
+                TGroupAddressDetails::FromRow(row, 3)};
     }
     static void Bind(TSqliteStatement& statement, int lFirst, const TSubGroupRow& row)
     {
         statement.Bind(lFirst, row.lMiddleGroupId).Bind(lFirst + 1, row.lNumber).Bind(lFirst + 2, row.strName);
+        row.Details.Bind(statement, lFirst + 3);
     }
     static std::pair<int64_t, int> Place(const TSubGroupRow& row, int32_t) { return {row.lMiddleGroupId, row.lNumber}; }
     static TFieldTexts Fields(const TSubGroupRow& row)
     {
         return {{"middle group", std::to_string(row.lMiddleGroupId)},
                 {"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"}};
+                {"name", "'" + row.strName + "'"},
+                {"description", "'" + row.Details.strDescription + "'"},
+                {"central", row.Details.bCentral ? "yes" : "no"},
+                {"unfiltered", row.Details.bUnfiltered ? "yes" : "no"},
+                {"security", "'" + row.Details.strSecurity + "'"},
+                {"value type", OptionalText(row.Details.ValueType)}};
     }
 };
 
@@ -183,12 +198,15 @@ template <>
 struct TRowTable<TCommObjectRow> : TPlainTableBase {
     static constexpr const char* szKind = "communication object";
     static constexpr const char* szInProject =
-        "SELECT object_key, parameter_value, number, name FROM comm_objects WHERE id = ?1 AND project_id = ?2";
+        "SELECT object_key, parameter_value, number, name, value_type_main, value_type_sub, size_bits FROM comm_objects "
+        "WHERE id = ?1 AND project_id = ?2";
     static constexpr const char* szAnywhere = "SELECT 1 FROM comm_objects WHERE id = ?1";
     static constexpr const char* szInsert = "INSERT INTO comm_objects (id, project_id, object_key, parameter_value, "
-                                            "number, name) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+                                            "number, name, value_type_main, value_type_sub, size_bits) "
+                                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
     static constexpr const char* szUpdate = "UPDATE comm_objects SET project_id = ?2, object_key = ?3, "
-                                            "parameter_value = ?4, number = ?5, name = ?6 WHERE id = ?1";
+                                            "parameter_value = ?4, number = ?5, name = ?6, value_type_main = ?7, "
+                                            "value_type_sub = ?8, size_bits = ?9 WHERE id = ?1";
     static constexpr const char* szDelete = "DELETE FROM comm_objects WHERE id = ?1";
     static std::vector<TChildQuery> Children()
     {
@@ -197,12 +215,21 @@ struct TRowTable<TCommObjectRow> : TPlainTableBase {
     static TCommObjectRow Read(const TSqliteStatement& row)
     {
         return {static_cast<int32_t>(row.Int(0)), static_cast<int32_t>(row.Int(1)), static_cast<int>(row.Int(2)),
-                row.Text(3)};
+                row.Text(3), ValueTypeOfColumns(row, 4),
+                row.IsNull(6) ? std::nullopt : std::optional<int>(static_cast<int>(row.Int(6)))};
     }
+    // Parameters left unbound stay NULL.
     static void Bind(TSqliteStatement& statement, int lFirst, const TCommObjectRow& row)
     {
         statement.Bind(lFirst, row.lKey).Bind(lFirst + 1, row.lParameterValue).Bind(lFirst + 2, row.lNumber);
         statement.Bind(lFirst + 3, row.strName);
+        if (row.ValueType) {
+            statement.Bind(lFirst + 4, row.ValueType->lMain);
+            if (row.ValueType->Sub)
+                statement.Bind(lFirst + 5, *row.ValueType->Sub);
+        }
+        if (row.SizeBits)
+            statement.Bind(lFirst + 6, *row.SizeBits);
     }
     static std::pair<int64_t, int> Place(const TCommObjectRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
     static TFieldTexts Fields(const TCommObjectRow& row)
@@ -210,7 +237,9 @@ struct TRowTable<TCommObjectRow> : TPlainTableBase {
         return {{"key", std::to_string(row.lKey)},
                 {"parameterValue", std::to_string(row.lParameterValue)},
                 {"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"}};
+                {"name", "'" + row.strName + "'"},
+                {"value type", OptionalText(row.ValueType)},
+                {"size", row.SizeBits ? std::to_string(*row.SizeBits) + " bits" : "none"}};
     }
 };
 

@@ -15,8 +15,10 @@
 #include <tuple>
 #include <utility>
 
+#include "GroupAddressDetails.h"
 #include "GroupAddressLayout.h"
 #include "GroupAddressText.h"
+#include "ValueType.h"
 
 struct TMainGroupRow {
     int lNumber = 0;
@@ -41,10 +43,11 @@ struct TSubGroupRow {
     int32_t lMiddleGroupId = 0;
     int lNumber = 0;
     std::string strName;
+    TGroupAddressDetails Details;
     bool operator==(const TSubGroupRow& other) const
     {
-        return std::tie(lMiddleGroupId, lNumber, strName) ==
-               std::tie(other.lMiddleGroupId, other.lNumber, other.strName);
+        return std::tie(lMiddleGroupId, lNumber, strName, Details) ==
+               std::tie(other.lMiddleGroupId, other.lNumber, other.strName, other.Details);
     }
 };
 
@@ -63,10 +66,13 @@ struct TCommObjectRow {
     int32_t lParameterValue = 0;
     int lNumber = 0;
     std::string strName;
+    std::optional<TValueType> ValueType;
+    std::optional<int> SizeBits;
     bool operator==(const TCommObjectRow& other) const
     {
-        return std::tie(lKey, lParameterValue, lNumber, strName) ==
-               std::tie(other.lKey, other.lParameterValue, other.lNumber, other.strName);
+        return std::tie(lKey, lParameterValue, lNumber, strName, ValueType, SizeBits) ==
+               std::tie(other.lKey, other.lParameterValue, other.lNumber, other.strName, other.ValueType,
+                        other.SizeBits);
     }
 };
 

@@ -15,9 +15,9 @@ namespace {
 
 // The rows of szSql (?1 = the project id), each handed to read.
 template <class TRead>
-void ForEachRow(TSqliteDatabase& db, const char* szSql, int32_t lProjectId, TRead read)
+void ForEachRow(TSqliteDatabase& db, const std::string& strSql, int32_t lProjectId, TRead read)
 {
-    TSqliteStatement statement(db, szSql);
+    TSqliteStatement statement(db, strSql.c_str());
     statement.Bind(1, lProjectId);
     while (statement.Step())
         read(statement);
@@ -46,11 +46,12 @@ void ReadGroups(TSqliteDatabase& db, TProjectModel& model)
                    model.MiddleGroups[Int32(row, 0)] = TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3)};
                });
     ForEachRow(db,
-               "SELECT s.id, s.middle_group_id, s.number, s.name FROM sub_groups s "
-               "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
-               "WHERE g.project_id = ?1",
+               "SELECT s.id, s.middle_group_id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
+                   " FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
+                   "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
-                   model.SubGroups[Int32(row, 0)] = TSubGroupRow{Int32(row, 1), Number(row, 2), row.Text(3)};
+                   model.SubGroups[Int32(row, 0)] =
+                       TSubGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), TGroupAddressDetails::FromRow(row, 4)};
                });
 }
 
@@ -60,10 +61,13 @@ void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.Parameters[Int32(row, 0)] = TParameterRow{Number(row, 1), row.Text(2), Int32(row, 3)};
                });
-    ForEachRow(db, "SELECT id, object_key, parameter_value, number, name FROM comm_objects WHERE project_id = ?1",
+    ForEachRow(db,
+               "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " + CommObjectTypeColumns(db, "c") +
+                   " FROM comm_objects c WHERE c.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
-                   model.CommObjects[Int32(row, 0)] =
-                       TCommObjectRow{Int32(row, 1), Int32(row, 2), Number(row, 3), row.Text(4)};
+                   model.CommObjects[Int32(row, 0)] = TCommObjectRow{
+                       Int32(row, 1), Int32(row, 2), Number(row, 3), row.Text(4), ValueTypeOfColumns(row, 5),
+                       row.IsNull(7) ? std::nullopt : std::optional<int>(Number(row, 7))};
                });
 }
 

@@ -109,7 +109,7 @@ TEST_F(ChangeSetApplyTest, ChangeSetThatNoLongerAppliesIsRefusedWithNothingWritt
     b.strName = "Test House 2";
     b.SubGroups[1205].strName = "Bathroom ceiling";
     b.SubGroups[1000].strName = "All lights off";
-    b.SubGroups[1299] = TSubGroupRow{120, 99, "New"};
+    b.SubGroups[1299] = TSubGroupRow{120, 99, "New", {}};
     b.SubGroups.erase(1201);
     const TChangeSet changes = DiffProjects(a, b);
     int iCase = 0;

@@ -23,6 +23,28 @@ std::string TSmallProjectDraw::Name()
     return names[Pick(6)];
 }
 
+std::optional<TValueType> TSmallProjectDraw::ValueType()
+{
+    switch (Pick(3)) {
+    case 0:
+        return std::nullopt;
+    case 1:
+        return TValueType{1, std::nullopt};
+    }
+    return TValueType{9, Pick(2)};
+}
+
+TGroupAddressDetails TSmallProjectDraw::Details()
+{
+    TGroupAddressDetails details;
+    details.strDescription = Pick(3) == 0 ? Name() : "";
+    details.bCentral = Pick(4) == 0;
+    details.bUnfiltered = Pick(4) == 0;
+    details.strSecurity = Pick(4) == 0 ? "Auto" : "";
+    details.ValueType = ValueType();
+    return details;
+}
+
 TProjectModel TSmallProjectDraw::Project()
 {
     TProjectModel model;
@@ -52,14 +74,15 @@ TProjectModel TSmallProjectDraw::Project()
         const int32_t lId = 100 + Pick(10);
         const int lNumber = Pick(4);
         if (!model.SubGroups.count(lId) && placeFree(middle->first, 2, lNumber))
-            model.SubGroups[lId] = TSubGroupRow{middle->first, lNumber, Name()};
+            model.SubGroups[lId] = TSubGroupRow{middle->first, lNumber, Name(), Details()};
     }
     for (int32_t lId = 1; lId <= 2; ++lId)
         if (Pick(3) != 0)
             model.Parameters[lId] = TParameterRow{static_cast<int>(lId), Name(), static_cast<int32_t>(100 * lId)};
     for (int32_t lId = 1000; lId <= 1002; ++lId)
         if (Pick(3) != 0)
-            model.CommObjects[lId] = TCommObjectRow{100, Pick(3), static_cast<int>(lId - 1000), Name()};
+            model.CommObjects[lId] = TCommObjectRow{100, Pick(3), static_cast<int>(lId - 1000), Name(), ValueType(),
+                                                    Pick(2) ? std::optional<int>(1 + Pick(8)) : std::nullopt};
     for (int i = Pick(4); i > 0; --i)
         model.Devices[1 + Pick(3)] = TDeviceRow{Name()};
     for (const auto& device : model.Devices) {

@@ -26,6 +26,8 @@ public:
 private:
     int Pick(int lCount);
     std::string Name();
+    std::optional<TValueType> ValueType();
+    TGroupAddressDetails Details();
 
     std::function<uint8_t()> Next;
 };

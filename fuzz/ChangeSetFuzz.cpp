@@ -1,0 +1,62 @@
+// Change sets over two small projects drawn from the fuzzer's bytes: applying
+// the difference of A and B to a database holding A gives B, its inverse
+// gives A back, and the difference by address gives B with A's ids where the
+// addresses agree. A change set applied a second time is refused (A's rows
+// are gone) and leaves the database as it was.
+#include <cstddef>
+#include <cstdint>
+
+#include "ChangeSetApply.h"
+#include "FuzzExpect.h"
+#include "FuzzInput.h"
+#include "ProjectDiff.h"
+#include "ProjectError.h"
+#include "ProjectModelReader.h"
+#include "SmallProjects.h"
+#include "SqliteHost.h"
+
+namespace {
+
+TProjectModel Now(TSqliteHost& host)
+{
+    return ReadProjectModel(host.Database(), 1);
+}
+
+void ExpectRefusedAgain(TSqliteHost& host, const TChangeSet& changes, const TProjectModel& now)
+{
+    if (changes.Empty())
+        return;
+    try {
+        ApplyChangeSet(host.Database(), changes);
+        FuzzExpect(false, "a change set applied twice");
+    } catch (const TProjectError&) {
+    }
+    FuzzExpect(Now(host).SameContent(now), "a refused change set wrote something");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
+{
+    TFuzzInput input(pData, dwSize);
+    TSmallProjectDraw draw([&input] { return input.Byte(); });
+    const TProjectModel a = draw.Project();
+    const TProjectModel b = draw.Project();
+
+    TSqliteHost host(":memory:", TSqliteHost::TOpenMode::Create);
+    WriteSmallProject(host, a);
+    FuzzExpect(Now(host).SameContent(a), "the first project did not read back as written");
+
+    const TChangeSet changes = DiffProjects(a, b);
+    ApplyChangeSet(host.Database(), changes);
+    FuzzExpect(Now(host).SameContent(b), "apply(diff(A, B)) to A did not give B");
+    FuzzExpect(DiffProjects(b, Now(host)).Empty(), "B and its copy differ");
+    ExpectRefusedAgain(host, changes, b);
+
+    ApplyChangeSet(host.Database(), changes.Inverse());
+    FuzzExpect(Now(host).SameContent(a), "the inverse did not give A back");
+
+    ApplyChangeSet(host.Database(), DiffProjects(a, b, TProjectMatch::ByAddress));
+    FuzzExpect(Now(host).SameContent(WithGroupIdsOf(a, b)), "the difference by address did not give B");
+    return 0;
+}
