@@ -2,13 +2,17 @@
 // the difference of A and B to a database holding A gives B, its inverse
 // gives A back, and the difference by address gives B with A's ids where the
 // addresses agree. A change set applied a second time is refused (A's rows
-// are gone) and leaves the database as it was.
+// are gone) and leaves the database as it was. The change set's JSON form
+// reads back as the same change set, and the rest of the input, read as a
+// change set's JSON, is either one or refused with a THostError.
 #include <cstddef>
 #include <cstdint>
 
 #include "ChangeSetApply.h"
+#include "ChangeSetJson.h"
 #include "FuzzExpect.h"
 #include "FuzzInput.h"
+#include "HostError.h"
 #include "ProjectDiff.h"
 #include "ProjectError.h"
 #include "ProjectModelReader.h"
@@ -39,7 +43,11 @@ void ExpectRefusedAgain(TSqliteHost& host, const TChangeSet& changes, const TPro
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
 {
     TFuzzInput input(pData, dwSize);
-    TSmallProjectDraw draw([&input] { return input.Byte(); });
+    // A length byte and the bytes the two projects are drawn from; then the
+    // text read as a change set.
+    const std::string strDrawBytes = input.Text();
+    TFuzzInput drawInput(reinterpret_cast<const uint8_t*>(strDrawBytes.data()), strDrawBytes.size());
+    TSmallProjectDraw draw([&drawInput] { return drawInput.Byte(); });
     const TProjectModel a = draw.Project();
     const TProjectModel b = draw.Project();
 
@@ -48,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
     FuzzExpect(Now(host).SameContent(a), "the first project did not read back as written");
 
     const TChangeSet changes = DiffProjects(a, b);
+    FuzzExpect(ChangeSetFromJson(ChangeSetAsJson(changes).dump()) == changes, "the JSON form read back otherwise");
     ApplyChangeSet(host.Database(), changes);
     FuzzExpect(Now(host).SameContent(b), "apply(diff(A, B)) to A did not give B");
     FuzzExpect(DiffProjects(b, Now(host)).Empty(), "B and its copy differ");
@@ -58,5 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
 
     ApplyChangeSet(host.Database(), DiffProjects(a, b, TProjectMatch::ByAddress));
     FuzzExpect(Now(host).SameContent(WithGroupIdsOf(a, b)), "the difference by address did not give B");
+
+    try {
+        const TChangeSet read = ChangeSetFromJson(input.Rest());
+        FuzzExpect(ChangeSetFromJson(ChangeSetAsJson(read).dump()) == read, "a change set read did not write back");
+    } catch (const THostError&) {
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ChangeSetApply.h"
+#include "ChangeSetJson.h"
 #include "HostFixture.h"
 #include "ProjectDiff.h"
 #include "ProjectError.h"
@@ -33,7 +34,8 @@ TProjectModel InMemory(const TProjectModel& model, TSqliteHost& host)
 }
 
 // apply(diff(A, B)) to A gives B, and the inverse brings A back; by address,
-// it gives B with A's ids for the groups A has at the same address.
+// it gives B with A's ids for the groups A has at the same address. The
+// change set's JSON form reads back as the same change set.
 TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
 {
     std::mt19937 random(19);
@@ -46,6 +48,7 @@ TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
         ASSERT_TRUE(InMemory(a, host).SameContent(a));
 
         const TChangeSet changes = DiffProjects(a, b);
+        ASSERT_EQ(ChangeSetFromJson(ChangeSetAsJson(changes).dump()), changes);
         ApplyChangeSet(host.Database(), changes);
         ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(b));
         EXPECT_TRUE(DiffProjects(b, ReadProjectModel(host.Database(), 1)).Empty());
