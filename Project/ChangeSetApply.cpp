@@ -91,7 +91,6 @@ private:
     template <class TKey, class TRow>
     void CheckTable(const std::vector<TRowChange<TKey, TRow>>& table)
     {
-        using TTable = TRowTable<TRow>;
         for (const auto& change : table) {
             if (change.Added()) {
                 if (Anywhere<TKey, TRow>(change.Key))
@@ -103,7 +102,7 @@ private:
                 throw TProjectError(Named(change) + " is no longer in project " + std::to_string(Changes.lProjectId));
             if (!(*now == *change.Before))
                 throw TProjectError(Named(change) + " has changed since: " +
-                                    Differences(TTable::Fields(*now), TTable::Fields(*change.Before)));
+                                    Differences(RowFields(*now), RowFields(*change.Before)));
         }
     }
 

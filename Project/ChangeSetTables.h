@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChangeSetFields.h"
 #include "ProjectModel.h"
 #include "SqliteStatement.h"
 
@@ -23,16 +24,9 @@ struct TChildQuery {
     const char* szKind;
 };
 
-// A row's fields as (name, value) texts, for messages.
-using TFieldTexts = std::vector<std::pair<std::string, std::string>>;
-
 template <class TRow>
 struct TRowTable;
 
-inline std::string OptionalText(const std::optional<TValueType>& type)
-{
-    return type ? type->ToString() : "none";
-}
 
 struct TGroupTableBase {
     static constexpr int lKeyParams = 1;
@@ -64,10 +58,6 @@ struct TRowTable<TMainGroupRow> : TGroupTableBase {
         statement.Bind(lFirst, row.lNumber).Bind(lFirst + 1, row.strName);
     }
     static std::pair<int64_t, int> Place(const TMainGroupRow& row, int32_t lProjectId) { return {lProjectId, row.lNumber}; }
-    static TFieldTexts Fields(const TMainGroupRow& row)
-    {
-        return {{"number", std::to_string(row.lNumber)}, {"name", "'" + row.strName + "'"}};
-    }
 };
 
 template <>
@@ -97,12 +87,6 @@ struct TRowTable<TMiddleGroupRow> : TGroupTableBase {
         statement.Bind(lFirst, row.lMainGroupId).Bind(lFirst + 1, row.lNumber).Bind(lFirst + 2, row.strName);
     }
     static std::pair<int64_t, int> Place(const TMiddleGroupRow& row, int32_t) { return {row.lMainGroupId, row.lNumber}; }
-    static TFieldTexts Fields(const TMiddleGroupRow& row)
-    {
-        return {{"main group", std::to_string(row.lMainGroupId)},
-                {"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"}};
-    }
 };
 
 template <>
@@ -137,17 +121,6 @@ struct TRowTable<TSubGroupRow> : TGroupTableBase {
         row.Details.Bind(statement, lFirst + 3);
     }
     static std::pair<int64_t, int> Place(const TSubGroupRow& row, int32_t) { return {row.lMiddleGroupId, row.lNumber}; }
-    static TFieldTexts Fields(const TSubGroupRow& row)
-    {
-        return {{"middle group", std::to_string(row.lMiddleGroupId)},
-                {"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"},
-                {"description", "'" + row.Details.strDescription + "'"},
-                {"central", row.Details.bCentral ? "yes" : "no"},
-                {"unfiltered", row.Details.bUnfiltered ? "yes" : "no"},
-                {"security", "'" + row.Details.strSecurity + "'"},
-                {"value type", OptionalText(row.Details.ValueType)}};
-    }
 };
 
 // Rows that no unique key places: changed in place.
@@ -186,12 +159,6 @@ struct TRowTable<TParameterRow> : TPlainTableBase {
         statement.Bind(lFirst, row.lNumber).Bind(lFirst + 1, row.strName).Bind(lFirst + 2, row.lCommObjectKey);
     }
     static std::pair<int64_t, int> Place(const TParameterRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
-    static TFieldTexts Fields(const TParameterRow& row)
-    {
-        return {{"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"},
-                {"commObjectKey", std::to_string(row.lCommObjectKey)}};
-    }
 };
 
 template <>
@@ -232,15 +199,6 @@ struct TRowTable<TCommObjectRow> : TPlainTableBase {
             statement.Bind(lFirst + 6, *row.SizeBits);
     }
     static std::pair<int64_t, int> Place(const TCommObjectRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
-    static TFieldTexts Fields(const TCommObjectRow& row)
-    {
-        return {{"key", std::to_string(row.lKey)},
-                {"parameterValue", std::to_string(row.lParameterValue)},
-                {"number", std::to_string(row.lNumber)},
-                {"name", "'" + row.strName + "'"},
-                {"value type", OptionalText(row.ValueType)},
-                {"size", row.SizeBits ? std::to_string(*row.SizeBits) + " bits" : "none"}};
-    }
 };
 
 template <>
@@ -262,7 +220,6 @@ struct TRowTable<TDeviceRow> : TPlainTableBase {
         statement.Bind(lFirst, row.strName);
     }
     static std::pair<int64_t, int> Place(const TDeviceRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
-    static TFieldTexts Fields(const TDeviceRow& row) { return {{"name", "'" + row.strName + "'"}}; }
 };
 
 template <>
@@ -291,13 +248,6 @@ struct TRowTable<TDeviceParameterRow> : TPlainTableBase {
     static std::pair<int64_t, int> Place(const TDeviceParameterRow& row, int32_t lProjectId)
     {
         return NoPlace(row, lProjectId);
-    }
-    static TFieldTexts Fields(const TDeviceParameterRow& row)
-    {
-        return {{"device", std::to_string(row.lDeviceId)},
-                {"parameter", std::to_string(row.lParameterId)},
-                {"value", std::to_string(row.lValue)},
-                {"text", "'" + row.strText + "'"}};
     }
 };
 
@@ -331,13 +281,6 @@ struct TRowTable<TDeviceObjectRow> : TPlainTableBase {
     {
         return NoPlace(row, lProjectId);
     }
-    static TFieldTexts Fields(const TDeviceObjectRow& row)
-    {
-        return {{"device", std::to_string(row.lDeviceId)},
-                {"commObject", std::to_string(row.lCommObjectId)},
-                {"number", std::to_string(row.lNumber)},
-                {"flag", std::to_string(row.lFlag)}};
-    }
 };
 
 template <>
@@ -368,7 +311,6 @@ struct TRowTable<TLinkRow> {
     static TLinkRow Read(const TSqliteStatement& row) { return {static_cast<int>(row.Int(0))}; }
     static void Bind(TSqliteStatement& statement, int lFirst, const TLinkRow& row) { statement.Bind(lFirst, row.lFlag); }
     static std::pair<int64_t, int> Place(const TLinkRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
-    static TFieldTexts Fields(const TLinkRow& row) { return {{"flag", std::to_string(row.lFlag)}}; }
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include "AddCommand.h"
 #include "BoxPrinter.h"
 #include "CheckCommand.h"
+#include "DiffCommand.h"
 #include "CountedText.h"
 #include "ExportCommand.h"
 #include "HostError.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     commands.push_back(std::make_unique<TProfileCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TLogCommand>(app, strDbPath));
     commands.push_back(std::make_unique<TWaitCommand>(app, strDbPath));
+    commands.push_back(std::make_unique<TDiffCommand>(app, strDbPath));
 
     // Extras only at the top level, so an unknown command can be named below;
     // the commands (made above) keep refusing theirs.
