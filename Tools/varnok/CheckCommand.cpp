@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectSession.h"
+#include "ToolError.h"
 
 namespace {
 
@@ -22,15 +24,77 @@ std::string SummaryText(const TProjectSummary& project, const TProjectCheck& che
     return strSummary + CountedText(check.Findings.size(), "finding") + " (" + check.CountsText() + ")";
 }
 
+// The JSON members of what a finding names, one list per role.
+const char* RoleMember(TFindingRef::TRole role)
+{
+    switch (role) {
+    case TFindingRef::TRole::Device:
+        return "devices";
+    case TFindingRef::TRole::DeviceObject:
+        return "deviceObjects";
+    case TFindingRef::TRole::GroupAddress:
+        return "groupAddresses";
+    case TFindingRef::TRole::MainGroup:
+        return "mainGroups";
+    case TFindingRef::TRole::MiddleGroup:
+        return "middleGroups";
+    case TFindingRef::TRole::SubGroupId:
+        return "missingSubGroupIds";
+    case TFindingRef::TRole::CommObject:
+        return "commObjects";
+    case TFindingRef::TRole::Parameter:
+        return "parameters";
+    case TFindingRef::TRole::DeviceParameter:
+        return "deviceParameters";
+    }
+    return "elements";
+}
+
+nlohmann::ordered_json RefJson(const TFindingRef& ref)
+{
+    nlohmann::ordered_json json = {{"id", ref.lId}};
+    if (!ref.strAddress.empty())
+        json["address"] = ref.strAddress;
+    if (ref.wValue)
+        json["value"] = *ref.wValue;
+    if (ref.lNumber)
+        json["number"] = *ref.lNumber;
+    if (!ref.strName.empty())
+        json["name"] = ref.strName;
+    return json;
+}
+
+nlohmann::ordered_json FindingJson(const TFinding& finding)
+{
+    nlohmann::ordered_json json = {{"kind", finding.strKind}};
+    for (const TFindingRef& ref : finding.Refs) {
+        nlohmann::ordered_json& list = json[RoleMember(ref.Role)];
+        const nlohmann::ordered_json item = RefJson(ref);
+        if (std::find(list.begin(), list.end(), item) == list.end())
+            list.push_back(item);
+    }
+    json["element"] = finding.strElement;
+    json["text"] = finding.strText;
+    return json;
+}
+
 void WriteJson(std::ostream& out, const TProjectSummary& project, const TProjectCheck& check)
 {
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
     for (const TFinding& finding : check.Findings)
-        findings.push_back({{"kind", finding.strKind}, {"element", finding.strElement}, {"text", finding.strText}});
+        findings.push_back(FindingJson(finding));
     out << JsonText({{"project", {{"id", project.lProjectId}, {"name", project.strName}}},
                      {"findings", std::move(findings)},
                      {"summary", SummaryText(project, check)}})
         << "\n";
+}
+
+std::vector<std::string> KindNames()
+{
+    std::vector<std::string> names;
+    for (const TCheckKind& kind : TProjectCheck::Kinds())
+        names.push_back(kind.szName);
+    return names;
 }
 
 } // namespace
@@ -41,12 +105,47 @@ TCheckCommand::TCheckCommand(CLI::App& parent, std::string& strDbPath, TBoxPrint
       Boxes(boxes)
 {
     App().add_flag("--json", bJson, "print JSON instead of lines");
+    App().add_flag("--plan", bPlan, "check the address plan alone: leave out what needs devices");
+    CLI::Option* pOnly = App().add_option("--only", OnlyKinds, "look for these kinds of finding alone")
+                             ->type_name("KIND")
+                             ->expected(1, -1)
+                             ->delimiter(',')
+                             ->check(CLI::IsMember(KindNames()));
+    App().add_option("--skip", SkippedKinds, "leave these kinds of finding out")
+        ->type_name("KIND")
+        ->expected(1, -1)
+        ->delimiter(',')
+        ->check(CLI::IsMember(KindNames()))
+        ->excludes(pOnly);
+    AddFormOption();
+}
+
+std::set<std::string> TCheckCommand::ChosenKinds() const
+{
+    std::set<std::string> kinds;
+    for (const TCheckKind& kind : TProjectCheck::Kinds()) {
+        const bool bListed = std::find(OnlyKinds.begin(), OnlyKinds.end(), kind.szName) != OnlyKinds.end();
+        if (bPlan && kind.bNeedsDevices && bListed)
+            throw TToolError(std::string(kind.szName) + " needs devices, which --plan leaves out",
+                             TToolError::iUsageError);
+        if (!OnlyKinds.empty() && !bListed)
+            continue;
+        if (std::find(SkippedKinds.begin(), SkippedKinds.end(), kind.szName) != SkippedKinds.end())
+            continue;
+        if (bPlan && kind.bNeedsDevices)
+            continue;
+        kinds.insert(kind.szName);
+    }
+    if (kinds.empty())
+        throw TToolError("no kind of finding is left to look for", TToolError::iUsageError);
+    return kinds;
 }
 
 int TCheckCommand::Run()
 {
+    const std::set<std::string> kinds = ChosenKinds();
     Session().Host().CheckIntegrity();
-    const TProjectCheck check(Session().Host(), Project(), &Boxes);
+    const TProjectCheck check(Session().Host(), Project(), &Boxes, kinds, Form());
     Session().ExpectSoundReads();
     if (bJson) {
         WriteJson(std::cout, Project(), check);

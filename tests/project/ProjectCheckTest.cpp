@@ -28,8 +28,12 @@ TEST_F(TProjectCheckTest, FindingsComeByKindInTreeOrder)
     EXPECT_EQ(Lines(check),
               "unused-group-address | group address 1/0/0 'All off' (id 1000) | no device object links it\n"
               "unused-group-address | group address 1/2/1 'Hall' (id 1201) | no device object links it\n"
-              "unused-group-address | group address 2/1/4 'Shutter up' (id 2104) | no device object links it\n");
-    EXPECT_EQ(check.CountsText(), "3 unused group addresses");
+              "unused-group-address | group address 2/1/4 'Shutter up' (id 2104) | no device object links it\n"
+              "no-sending-object | group address 1/0/9 'Corridor' (id 1009) | 1 object links it, all with link flag 0 "
+              "(listening): no object sends to it\n"
+              "no-sending-object | group address 3/0/7 'Setpoint' (id 3007) | 1 object links it, all with link flag 0 "
+              "(listening): no object sends to it\n");
+    EXPECT_EQ(check.CountsText(), "3 unused group addresses, 2 group addresses no object sends to");
 }
 
 TEST_F(TProjectCheckTest, ADeviceThatCannotBeReadIsAFindingNotAFailure)

@@ -203,6 +203,43 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
          {"device 8 'Broken': the group address table of device 8 could not be computed (result code 1: a device "
           "object's communication object is not among the objects of the device's parameters)"},
          "1 finding (1 unreadable device)"},
+        {"object number cut to the 8-bit field",
+         [](nlohmann::json& p) {
+             p["commObjects"][0]["number"] = 249; // 2041 & 0xFF
+             p["devices"][0]["objects"][0]["number"] = 2041;
+         },
+         "",
+         {"device 7 'Actuator' object 2041 (device object 701): its number 2041 differs from 249, the number of its "
+          "communication object 10 'Switch', which the association table shows (2041 does not fit the 8-bit object "
+          "number)"},
+         "1 finding (1 object number unlike its communication object's)"},
+        {"empty main and middle group",
+         [](nlohmann::json& p) {
+             p["groups"] = {{{"number", 3}, {"name", "Heating"}, {"id", 30}, {"middles", nlohmann::json::array()}},
+                            {{"number", 4}, {"name", "Central"}, {"id", 40},
+                             {"middles", {{{"number", 0}, {"name", "Building"}, {"id", 400},
+                                           {"subs", nlohmann::json::array()}}}}}};
+         },
+         "",
+         {"main group 3 'Heating' (id 30): holds no middle group",
+          "middle group 4/0 'Building' (id 400): holds no group address"},
+         "2 findings (2 empty groups)"},
+        {"address only listened to",
+         [](nlohmann::json& p) { p["devices"][0]["objects"][0]["links"][0]["flag"] = 0; },
+         "",
+         {"group address 1/0/1 'Light' (id 101): 1 object links it, all with link flag 0 (listening): no object "
+          "sends to it"},
+         "1 finding (1 group address no object sends to)"},
+        {"two addresses of one name in a middle group",
+         [](nlohmann::json& p) {
+             p["groupAddresses"].push_back({{"address", "1/0/2"}, {"name", "Light"}, {"id", 102}});
+             p["groupAddresses"].push_back({{"address", "1/1/2"}, {"name", "Light"}, {"id", 112}});
+             p["devices"][0]["objects"][0]["links"].push_back({{"subgroup", 102}, {"flag", 1}});
+             p["devices"][0]["objects"][0]["links"].push_back({{"subgroup", 112}, {"flag", 1}});
+         },
+         "",
+         {"middle group 1/0 '' (id 1): 2 group addresses are named 'Light': 1/0/1 (id 101), 1/0/2 (id 102)"},
+         "1 finding (1 name used twice in a middle group)"},
         {"long names",
          [&](nlohmann::json& p) {
              p["groupAddresses"][0]["name"] = strLong;
@@ -253,7 +290,7 @@ TEST_F(TToolProjectCheckTest, DeviceOverTheGroupNumberLimit)
     for (int i = 2; i <= 256; ++i) {
         const std::string strAddress = "2/0/" + std::to_string(i - 1);
         project["groupAddresses"].push_back({{"address", strAddress}, {"id", 1000 + i}});
-        links.push_back({{"address", strAddress}});
+        links.push_back({{"address", strAddress}, {"flag", 1}}); // the object sends to each
     }
     WriteFile("annex.json", project.dump());
     ASSERT_TRUE(Succeeded(Run({"--db", "big.db", "import", "annex.json"})));
@@ -274,4 +311,90 @@ TEST_F(TToolProjectCheckTest, DeviceOverTheGroupNumberLimit)
     ASSERT_EQ(document["uses"].size(), 1u);
     EXPECT_TRUE(document["uses"][0]["group"].is_null());
     EXPECT_TRUE(FailedWith(Run({"--db", "big.db", "tables"}), 1, "more than 255 group addresses"));
+}
+
+TEST_F(TToolProjectCheckTest, KindsAreChosenWithOnlySkipAndPlan)
+{
+    // The sample has 243 unused addresses and 2 that objects only listen to.
+    struct TCase {
+        std::vector<std::string> Args;
+        int iExitCode;
+        std::string strSummaryEnd;
+    };
+    const std::vector<TCase> cases = {
+        {{}, 1, "245 findings (243 unused group addresses, 2 group addresses no object sends to)"},
+        {{"--only", "no-sending-object"}, 1, "2 findings (2 group addresses no object sends to)"},
+        {{"--only", "no-sending-object", "cut-name"}, 1, "2 findings (2 group addresses no object sends to)"},
+        {{"--skip", "unused-group-address"}, 1, "2 findings (2 group addresses no object sends to)"},
+        {{"--skip", "unused-group-address,no-sending-object"}, 0, "nothing to report"},
+        {{"--skip", "unused-group-address", "no-sending-object"}, 0, "nothing to report"},
+        {{"--plan"}, 0, "nothing to report"},
+        {{"--plan", "--only", "same-name"}, 0, "nothing to report"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args{"check"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TToolResult result = RunOnSample(args);
+        EXPECT_EQ(result.iExitCode, c.iExitCode);
+        EXPECT_EQ(result.strErr, "");
+        const std::string strEnd = c.strSummaryEnd + "\n";
+        ASSERT_GE(result.strOut.size(), strEnd.size()) << result.strOut;
+        EXPECT_EQ(result.strOut.substr(result.strOut.size() - strEnd.size()), strEnd) << result.strOut;
+    }
+
+    EXPECT_TRUE(FailedWith(RunOnSample({"check", "--only", "unused"}), 2, "unused"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"check", "--plan", "--only", "unused-group-address"}), 2,
+                           "unused-group-address needs devices, which --plan leaves out"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"check", "--only", "cut-name", "--skip", "cut-name"}), 2, "--skip"));
+
+    // A plan without devices: nothing that needs them is reported.
+    WriteFile("plan.json", szAddressPlan);
+    ASSERT_TRUE(Succeeded(Run({"--db", "plan.db", "import", "plan.json"})));
+    EXPECT_EQ(Run({"--db", "plan.db", "check"}).iExitCode, 1);
+    const TToolResult plan = Run({"--db", "plan.db", "check", "--plan"});
+    EXPECT_TRUE(Succeeded(plan));
+    EXPECT_EQ(plan.strOut, "Project 2 'Plan': 0 devices, 2 group addresses: nothing to report\n");
+}
+
+TEST_F(TToolProjectCheckTest, JsonFindingsNameTheirElementsForAScript)
+{
+    nlohmann::json project = nlohmann::json::parse(szCleanAnnex);
+    project["devices"][0]["objects"][0]["links"][0]["flag"] = 0;
+    project["groupAddresses"].push_back({{"address", "1/0/2"}, {"name", "Light"}, {"id", 102}});
+    WriteFile("annex.json", project.dump());
+    ASSERT_TRUE(Succeeded(Run({"--db", "annex.db", "import", "annex.json"})));
+    RunSql(PathOf("annex.db"), "INSERT INTO projects (id, name) VALUES (3, 'Other');"
+                               "INSERT INTO main_groups (id, project_id, number) VALUES (31, 3, 1);"
+                               "INSERT INTO middle_groups (id, main_group_id, number) VALUES (310, 31, 0);"
+                               "INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (301, 310, 1, 'x');"
+                               "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) VALUES (701, 301, 1);");
+
+    const TToolResult result = Run({"--db", "annex.db", "check", "--project", "2", "--json", "--form", "two-level"});
+    EXPECT_EQ(result.iExitCode, 1);
+    const nlohmann::json findings = nlohmann::json::parse(result.strOut)["findings"];
+    const nlohmann::json expected = nlohmann::json::parse(R"JSON([
+      {"kind": "missing-group-address",
+       "devices": [{"id": 7, "name": "Actuator"}],
+       "deviceObjects": [{"id": 701, "number": 0, "name": "Switch"}],
+       "missingSubGroupIds": [{"id": 301}],
+       "element": "device 7 'Actuator' object 0 'Switch' (device object 701)",
+       "text": "links sub group id 301, which is no group address of the project"},
+      {"kind": "unused-group-address",
+       "groupAddresses": [{"id": 102, "address": "1/2", "value": 2050, "name": "Light"}],
+       "element": "group address 1/2 'Light' (id 102)",
+       "text": "no device object links it"},
+      {"kind": "no-sending-object",
+       "groupAddresses": [{"id": 101, "address": "1/1", "value": 2049, "name": "Light"}],
+       "devices": [{"id": 7, "name": "Actuator"}],
+       "deviceObjects": [{"id": 701, "number": 0, "name": "Switch"}],
+       "element": "group address 1/1 'Light' (id 101)",
+       "text": "1 object links it, all with link flag 0 (listening): no object sends to it"},
+      {"kind": "same-name",
+       "middleGroups": [{"id": 1, "address": "1/0", "number": 0}],
+       "groupAddresses": [{"id": 101, "address": "1/1", "value": 2049, "name": "Light"},
+                          {"id": 102, "address": "1/2", "value": 2050, "name": "Light"}],
+       "element": "middle group 1/0 '' (id 1)",
+       "text": "2 group addresses are named 'Light': 1/1 (id 101), 1/2 (id 102)"}])JSON");
+    EXPECT_EQ(findings, expected) << findings.dump(1);
 }
