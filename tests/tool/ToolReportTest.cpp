@@ -66,14 +66,17 @@ TEST_F(TToolReportTest, ReportFileHoldsTreeUsersDevicesAndLinkedFindings)
               std::string::npos);
     EXPECT_NE(strPage.find("<td>HVAC output</td>"), std::string::npos);
 
-    // The check's 243 findings, each unused address pointing at its row.
-    ASSERT_EQ(data["findings"].size(), 1u);
+    // The check's 243 unused addresses, each pointing at its row, and the two
+    // addresses no object sends to.
+    ASSERT_EQ(data["findings"].size(), 2u);
     EXPECT_EQ(data["findings"][0][0], "unused-group-address");
     EXPECT_EQ(data["findings"][0][1].size(), 243u);
     EXPECT_EQ(data["findings"][0][1].back(),
               nlohmann::json::array({"group address 4/0/11 'Brightness west' (id 40011)", "no device object links it",
                                      "a40011"}));
-    EXPECT_EQ(data["findingCounts"], "243 unused group addresses");
+    EXPECT_EQ(data["findings"][1][0], "no-sending-object");
+    EXPECT_EQ(data["findings"][1][1].size(), 2u);
+    EXPECT_EQ(data["findingCounts"], "243 unused group addresses, 2 group addresses no object sends to");
 }
 
 TEST_F(TToolReportTest, ReportGoesToStandardOutputInTheFormAsked)
