@@ -12,28 +12,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "AddCommand.h"
 #include "BoxPrinter.h"
-#include "CheckCommand.h"
-#include "DiffCommand.h"
+#include "CommandTable.h"
 #include "CountedText.h"
-#include "ExportCommand.h"
 #include "HostError.h"
-#include "ImportCommand.h"
-#include "InitCommand.h"
-#include "LogCommand.h"
-#include "ParamsCommand.h"
-#include "ProfileCommand.h"
-#include "ProjectsCommand.h"
-#include "ReportCommand.h"
 #include "SqliteDatabase.h"
 #include "SqliteError.h"
-#include "TablesCommand.h"
+#include "Subcommand.h"
 #include "ToolError.h"
-#include "TreeCommand.h"
-#include "UsesCommand.h"
 #include "Vcl.h"
-#include "WaitCommand.h"
 
 namespace {
 
@@ -45,15 +32,15 @@ int Fail(const std::string& strText, int iExitCode)
 
 // The database file: a --db given before or after the subcommand, else the
 // default (the value is shared, so only whether one was given is asked).
-void ChooseDbPath(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>& commands,
+void ChooseDbPath(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand>>& commands,
                   std::string& strDbPath)
 {
-    if (TCommand::DbGiven(app))
+    if (TSubcommand::DbGiven(app))
         return;
     for (const auto& pCommand : commands)
         if (pCommand->Chosen() && pCommand->DbGiven())
             return;
-    strDbPath = TCommand::DefaultDbPath();
+    strDbPath = TSubcommand::DefaultDbPath();
 }
 
 // What a command printed must have reached standard output (a full disk, a
@@ -67,7 +54,7 @@ int ExpectOutputWritten(int iExitCode)
     return Fail("cannot write to standard output", TToolError::iFailure);
 }
 
-int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TCommand>>& commands)
+int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand>>& commands)
 {
     if (!app.remaining().empty())
         return Fail("unknown command or argument '" + app.remaining().front() + "' (see varnok --help)",
@@ -88,29 +75,14 @@ int main(int argc, char** argv)
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
     std::string strDbPath; // chosen once the command line is parsed
-    TCommand::AddDbOption(app, strDbPath);
+    TSubcommand::AddDbOption(app, strDbPath);
     TBoxPrinter boxes; // the library's boxes on standard error while a command runs
     TSqliteDatabase::SetLockWaitNotice([](const std::string& strPath) {
         TToolError::PrintNote("waiting for another program to release the project database '" + strPath + "' (up to " +
                               CountedText(lSqliteBusyTimeoutMs / 1000, "second") + ")");
     });
 
-    std::vector<std::unique_ptr<TCommand>> commands;
-    commands.push_back(std::make_unique<TImportCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TInitCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TExportCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TProjectsCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TTreeCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TTablesCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TUsesCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TCheckCommand>(app, strDbPath, boxes));
-    commands.push_back(std::make_unique<TParamsCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TReportCommand>(app, strDbPath, boxes));
-    commands.push_back(std::make_unique<TAddCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TProfileCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TLogCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TWaitCommand>(app, strDbPath));
-    commands.push_back(std::make_unique<TDiffCommand>(app, strDbPath));
+    const std::vector<std::unique_ptr<TSubcommand>> commands = AddCommands(app, strDbPath, boxes);
 
     // Extras only at the top level, so an unknown command can be named below;
     // the commands (made above) keep refusing theirs.

@@ -1,18 +1,45 @@
-#include "CheckCommand.h"
+// TCheckCommand: "varnok check" looks for what stands in the way of a
+// project before it goes to the building (TProjectCheck): one line per
+// finding, "ELEMENT: what is wrong", then a summary line; with --json one
+// document {"project", "findings": [...], "summary"}, each finding an object
+// {"kind", then what it names ("devices", "deviceObjects", "groupAddresses",
+// ...: lists of {"id", ...}), "element", "text"}. --only KIND... looks for
+// those kinds alone, --skip KIND... for all others, --plan leaves out the
+// kinds that need devices (for an address plan before its devices are
+// chosen); --form writes the addresses in that form. Exit code 0 when there
+// is nothing to report, 1 when there are findings (so a script can stop on
+// them). Only reads the database.
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "BoxPrinter.h"
+#include "Command.h"
 #include "CountedText.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectSession.h"
+#include "Subcommand.h"
 #include "ToolError.h"
 
 namespace {
+
+class TCheckCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    std::set<std::string> ChosenKinds() const;
+
+    bool bJson = false;
+    bool bPlan = false;
+    std::vector<std::string> OnlyKinds;
+    std::vector<std::string> SkippedKinds;
+};
 
 std::string SummaryText(const TProjectSummary& project, const TProjectCheck& check)
 {
@@ -99,25 +126,23 @@ std::vector<std::string> KindNames()
 
 } // namespace
 
-TCheckCommand::TCheckCommand(CLI::App& parent, std::string& strDbPath, TBoxPrinter& boxes)
-    : TCommand(parent, "check", "Look for problems in a project: one line per finding, exit code 1 if any",
-               strDbPath, {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen}),
-      Boxes(boxes)
+void TCheckCommand::Declare(TSubcommand& sub)
 {
-    App().add_flag("--json", bJson, "print JSON instead of lines");
-    App().add_flag("--plan", bPlan, "check the address plan alone: leave out what needs devices");
-    CLI::Option* pOnly = App().add_option("--only", OnlyKinds, "look for these kinds of finding alone")
+    CLI::App& app = sub.App();
+    app.add_flag("--json", bJson, "print JSON instead of lines");
+    app.add_flag("--plan", bPlan, "check the address plan alone: leave out what needs devices");
+    CLI::Option* pOnly = app.add_option("--only", OnlyKinds, "look for these kinds of finding alone")
                              ->type_name("KIND")
                              ->expected(1, -1)
                              ->delimiter(',')
                              ->check(CLI::IsMember(KindNames()));
-    App().add_option("--skip", SkippedKinds, "leave these kinds of finding out")
+    app.add_option("--skip", SkippedKinds, "leave these kinds of finding out")
         ->type_name("KIND")
         ->expected(1, -1)
         ->delimiter(',')
         ->check(CLI::IsMember(KindNames()))
         ->excludes(pOnly);
-    AddFormOption();
+    sub.AddFormOption();
 }
 
 std::set<std::string> TCheckCommand::ChosenKinds() const
@@ -141,18 +166,23 @@ std::set<std::string> TCheckCommand::ChosenKinds() const
     return kinds;
 }
 
-int TCheckCommand::Run()
+int TCheckCommand::Run(TSubcommand& sub)
 {
     const std::set<std::string> kinds = ChosenKinds();
-    Session().Host().CheckIntegrity();
-    const TProjectCheck check(Session().Host(), Project(), &Boxes, kinds, Form());
-    Session().ExpectSoundReads();
+    sub.Session().Host().CheckIntegrity();
+    const TProjectCheck check(sub.Session().Host(), sub.Project(), &sub.Boxes(), kinds, sub.Form());
+    sub.Session().ExpectSoundReads();
     if (bJson) {
-        WriteJson(std::cout, Project(), check);
+        WriteJson(std::cout, sub.Project(), check);
     } else {
         for (const TFinding& finding : check.Findings)
             std::cout << finding.strElement << ": " << finding.strText << "\n";
-        std::cout << SummaryText(Project(), check) << "\n";
+        std::cout << SummaryText(sub.Project(), check) << "\n";
     }
     return check.Findings.empty() ? 0 : 1;
+}
+
+std::unique_ptr<TCommand> MakeCheckCommand()
+{
+    return std::make_unique<TCheckCommand>();
 }

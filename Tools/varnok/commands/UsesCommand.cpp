@@ -1,19 +1,43 @@
-#include "UsesCommand.h"
+// TUsesCommand: "varnok uses ADDRESS" lists every device object linked to a
+// group address.
+//
+// One pass over the project's devices (TProjectTables, group address tables
+// only): for each link of a device object to the address's sub group, the
+// device (id, name), the object (number and name of its communication
+// object, the device object's id), the link's flag and the group number the
+// address has in that device's group address table, the number the
+// association table of "varnok tables" shows for it. A device with more than
+// 255 group addresses has no group numbers (shown as "-", null in JSON) and
+// is named in a warning. Text or (--json) JSON. An address the project does
+// not have is exit code 1. Only reads the database.
 
 #include <iostream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "AddressUses.h"
+#include "Command.h"
 #include "CountedText.h"
 #include "GroupAddressLayout.h"
 #include "JsonText.h"
 #include "ProjectSession.h"
-#include "AddressUses.h"
 #include "ProjectTables.h"
+#include "Subcommand.h"
 #include "TextTable.h"
 #include "ToolError.h"
 
 namespace {
+
+class TUsesCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    std::string strAddress;
+    bool bJson = false;
+};
 
 std::string GroupText(const TLinkRow& link)
 {
@@ -74,23 +98,22 @@ void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse
 
 } // namespace
 
-TUsesCommand::TUsesCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "uses", "List the device objects linked to a group address", strDbPath,
-               {TCommandNeeds::TDatabase::Read, TCommandNeeds::TProject::Chosen})
+void TUsesCommand::Declare(TSubcommand& sub)
 {
-    App().add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
-    App().add_flag("--json", bJson, "print JSON instead of a table");
+    CLI::App& app = sub.App();
+    app.add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
+    app.add_flag("--json", bJson, "print JSON instead of a table");
 }
 
-int TUsesCommand::Run()
+int TUsesCommand::Run(TSubcommand& sub)
 {
-    const uint16_t wGrpAddr = AddressArgument(strAddress).Value();
-    const TProjectTables project(Session().Host(), TreeDeviceId(), Session().DevicesOf(Project().lProjectId),
+    const uint16_t wGrpAddr = TSubcommand::AddressArgument(strAddress).Value();
+    const TProjectTables project(sub.Session().Host(), sub.TreeDeviceId(), sub.Session().DevicesOf(sub.Project().lProjectId),
                                  TDeviceTables::TScope::GroupAddressTable);
-    Session().ExpectSoundReads();
+    sub.Session().ExpectSoundReads();
     const std::optional<TAddressUses> found = TAddressUses::Find(project, wGrpAddr);
     if (!found)
-        throw TToolError("project " + std::to_string(Project().lProjectId) + " '" + Project().strName +
+        throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no group address " + GrpAddrText(wGrpAddr, TGrpAddrForm::ThreeLevel));
     WarnUnnumbered(project, found->Uses);
     if (bJson)
@@ -101,4 +124,9 @@ int TUsesCommand::Run()
         throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
                          "their uses are not shown");
     return 0;
+}
+
+std::unique_ptr<TCommand> MakeUsesCommand()
+{
+    return std::make_unique<TUsesCommand>();
 }

@@ -1,21 +1,56 @@
-#include "ParamsCommand.h"
+// TParamsCommand: "varnok params" lists, reads and writes a device's
+// parameters.
+//
+//   params --device ID                      every parameter with its value and
+//                                           the objects that apply for it
+//   params --device ID get NUMBER|NAME      one parameter
+//   params --device ID set NUMBER|NAME VALUE [--text]
+//                                           writes a number (or with --text a
+//                                           text) and shows the objects that
+//                                           apply for the new value
+//
+// A key made of digits is a parameter number, anything else a name (--name
+// forces a name). Unknown parameters and values the host refuses end with
+// exit code 1 and leave the database unchanged.
 
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "Command.h"
 #include "DalRecords.h"
 #include "DeviceParameters.h"
 #include "EtsDeviceParam.h"
 #include "JsonText.h"
 #include "NumberText.h"
 #include "ProjectSession.h"
+#include "Subcommand.h"
 #include "TextTable.h"
-#include "Utf8Text.h"
 #include "ToolError.h"
+#include "Utf8Text.h"
 
 namespace {
+
+class TParamsCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    tagETS_DEVICE_PARAMETER_INFO* FindParameter(TEtsDeviceParam& param) const;
+    void SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry,
+                      const TProjectSession& session) const;
+
+    CLI::App* pGet = nullptr;
+    CLI::App* pSet = nullptr;
+    bool bJson = false;
+    std::string strKey;
+    bool bKeyIsName = false;
+    std::string strValue;
+    bool bText = false;
+};
 
 // The longest text a parameter record keeps.
 constexpr size_t nMaxValueText = 1000;
@@ -55,16 +90,14 @@ void WriteJson(std::ostream& out, const TDeviceSummary& device, const std::vecto
 
 } // namespace
 
-TParamsCommand::TParamsCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "params", "List, read and write a device's parameters", strDbPath,
-               {TCommandNeeds::TDatabase::WriteWithSet, TCommandNeeds::TProject::None,
-                TCommandNeeds::TDevice::Required, "the device"})
+void TParamsCommand::Declare(TSubcommand& sub)
 {
-    App().add_flag("--json", bJson, "print JSON instead of a table");
-    App().require_subcommand(0, 1);
+    CLI::App& app = sub.App();
+    app.add_flag("--json", bJson, "print JSON instead of a table");
+    app.require_subcommand(0, 1);
 
-    pGet = App().add_subcommand("get", "Show one parameter: value, text and the objects that apply");
-    pSet = App().add_subcommand("set", "Write a parameter's value (a number, or a text with --text)");
+    pGet = app.add_subcommand("get", "Show one parameter: value, text and the objects that apply");
+    pSet = app.add_subcommand("set", "Write a parameter's value (a number, or a text with --text)");
     for (CLI::App* pSub : {pGet, pSet}) {
         pSub->fallthrough();
         pSub->add_option("NUMBER|NAME", strKey, "the parameter's number or name")->required();
@@ -114,12 +147,12 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
         throw TToolError("the database refused the value for parameter '" + strKey + "'" + session.HostReason());
 }
 
-int TParamsCommand::Run()
+int TParamsCommand::Run(TSubcommand& sub)
 {
     const bool bWrite = pSet->parsed();
-    const TProjectSession& session = Session();
-    const TDeviceSummary& device = *Device();
-    TEtsDeviceParam param(&Session().Host(), device.lDeviceId);
+    const TProjectSession& session = sub.Session();
+    const TDeviceSummary& device = *sub.Device();
+    TEtsDeviceParam param(&sub.Session().Host(), device.lDeviceId);
     if (param.ReadDeviceParameterInfo(0) != 0) {
         session.ExpectSoundReads();
         throw TToolError("the parameters of device " + std::to_string(device.lDeviceId) + " could not be read");
@@ -146,4 +179,9 @@ int TParamsCommand::Run()
         std::cout << "Wrote parameter " << lines.front().wNumber << " '" << lines.front().strName << "' of device "
                   << device.lDeviceId << " in '" << strWrittenDb << "'.\n";
     return 0;
+}
+
+std::unique_ptr<TCommand> MakeParamsCommand()
+{
+    return std::make_unique<TParamsCommand>();
 }

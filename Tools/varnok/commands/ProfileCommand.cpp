@@ -1,15 +1,45 @@
-#include "ProfileCommand.h"
+// TProfileCommand: "varnok profile get|set" reads and writes the profile
+// store of the database through TEtsProfile.
+//
+//   profile get SECTION KEY [--default TEXT] [--type T]
+//   profile set SECTION KEY VALUE [--type T]
+//
+// T is string (default), int, unsigned or bool; typed values go through the
+// typed reads and writes of TEtsProfile, so "get --type int" of a stored
+// text that is no number fails with a clear error. A key that is not stored
+// (and no --default) is exit code 1.
 
 #include <iostream>
 #include <limits>
+#include <memory>
 
+#include "Command.h"
 #include "EtsProfile.h"
 #include "NumberText.h"
 #include "ProjectSession.h"
+#include "Subcommand.h"
 #include "ToolError.h"
 #include "Vcl.h"
 
 namespace {
+
+class TProfileCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    bool ReadValue(TEtsProfile& profile, std::string& strValue) const;
+    bool WriteValue(TEtsProfile& profile) const;
+
+    CLI::App* pGet = nullptr;
+    CLI::App* pSet = nullptr;
+    std::string strSection;
+    std::string strKey;
+    std::string strValue;
+    std::optional<std::string> strDefault;
+    std::string strType = "string";
+};
 
 // Strict decimal within [llMin, llMax]; a usage error naming the text
 // otherwise.
@@ -43,13 +73,12 @@ unsigned long ParseUnsigned(const std::string& strText)
 
 } // namespace
 
-TProfileCommand::TProfileCommand(CLI::App& parent, std::string& strDbPath)
-    : TCommand(parent, "profile", "Read and write settings of the profile store", strDbPath,
-               {TCommandNeeds::TDatabase::WriteWithSet, TCommandNeeds::TProject::IfGiven})
+void TProfileCommand::Declare(TSubcommand& sub)
 {
-    App().require_subcommand(1);
-    pGet = App().add_subcommand("get", "Print a setting");
-    pSet = App().add_subcommand("set", "Store a setting");
+    CLI::App& app = sub.App();
+    app.require_subcommand(1);
+    pGet = app.add_subcommand("get", "Print a setting");
+    pSet = app.add_subcommand("set", "Store a setting");
     for (CLI::App* pSub : {pGet, pSet}) {
         pSub->fallthrough();
         pSub->add_option("SECTION", strSection, "the section")->required();
@@ -101,9 +130,9 @@ bool TProfileCommand::WriteValue(TEtsProfile& profile) const
     return profile.Write(strSection, strKey, strValue);
 }
 
-int TProfileCommand::Run()
+int TProfileCommand::Run(TSubcommand& sub)
 {
-    TProjectSession& session = Session();
+    TProjectSession& session = sub.Session();
     TEtsProfile profile(&session.Host());
     if (pSet->parsed()) {
         if (!WriteValue(profile))
@@ -120,4 +149,9 @@ int TProfileCommand::Run()
     }
     std::cout << strResult << "\n";
     return 0;
+}
+
+std::unique_ptr<TCommand> MakeProfileCommand()
+{
+    return std::make_unique<TProfileCommand>();
 }

@@ -1,0 +1,92 @@
+#include "CommandTable.h"
+
+#include "Subcommand.h"
+
+// Each made in its own file in commands/.
+std::unique_ptr<TCommand> MakeImportCommand();
+std::unique_ptr<TCommand> MakeInitCommand();
+std::unique_ptr<TCommand> MakeExportCommand();
+std::unique_ptr<TCommand> MakeProjectsCommand();
+std::unique_ptr<TCommand> MakeTreeCommand();
+std::unique_ptr<TCommand> MakeTablesCommand();
+std::unique_ptr<TCommand> MakeUsesCommand();
+std::unique_ptr<TCommand> MakeCheckCommand();
+std::unique_ptr<TCommand> MakeParamsCommand();
+std::unique_ptr<TCommand> MakeReportCommand();
+std::unique_ptr<TCommand> MakeAddCommand();
+std::unique_ptr<TCommand> MakeProfileCommand();
+std::unique_ptr<TCommand> MakeLogCommand();
+std::unique_ptr<TCommand> MakeWaitCommand();
+std::unique_ptr<TCommand> MakeDiffCommand();
+
+namespace {
+
+using TDatabase = TCommandNeeds::TDatabase;
+using TProject = TCommandNeeds::TProject;
+using TDevice = TCommandNeeds::TDevice;
+
+} // namespace
+
+const std::vector<TCommandRow>& CommandTable()
+{
+    static const std::vector<TCommandRow> table = {
+        {"import", "Import a JSON project, or a CSV list of group addresses",
+         {TDatabase::Own},
+         MakeImportCommand},
+        {"init", "Make an empty project, creating the database when it is missing",
+         {TDatabase::Own},
+         MakeInitCommand},
+        {"export", "Write a project as JSON (the import format)",
+         {TDatabase::Read, TProject::Chosen},
+         MakeExportCommand},
+        {"projects", "List the projects of the database and their devices",
+         {TDatabase::Read},
+         MakeProjectsCommand},
+        {"tree", "Print the project's group address tree",
+         {TDatabase::Read, TProject::Chosen, TDevice::Optional,
+          "read the tree through this device (default: the project itself)"},
+         MakeTreeCommand},
+        {"tables", "Print the group address table and association table of devices",
+         {TDatabase::Read, TProject::Chosen, TDevice::Optional,
+          "only this device (default: every device of the project)"},
+         MakeTablesCommand},
+        {"uses", "List the device objects linked to a group address",
+         {TDatabase::Read, TProject::Chosen},
+         MakeUsesCommand},
+        {"check", "Look for problems in a project: one line per finding, exit code 1 if any",
+         {TDatabase::Read, TProject::Chosen},
+         MakeCheckCommand},
+        {"params", "List, read and write a device's parameters",
+         {TDatabase::WriteWithSet, TProject::None, TDevice::Required,
+          "the device"},
+         MakeParamsCommand},
+        {"report", "Write a project as one HTML page: tree, users, device tables, findings",
+         {TDatabase::Read, TProject::Chosen},
+         MakeReportCommand},
+        {"add", "Create a group address (missing main and middle groups are created too)",
+         {TDatabase::Write, TProject::Chosen, TDevice::Optional,
+          "read the tree through this device (default: the project itself)"},
+         MakeAddCommand},
+        {"profile", "Read and write settings of the profile store",
+         {TDatabase::WriteWithSet, TProject::IfGiven},
+         MakeProfileCommand},
+        {"log", "Write a time-stamped line into the project's log file",
+         {TDatabase::Read, TProject::Chosen},
+         MakeLogCommand},
+        {"wait", "Wait a number of seconds with a progress meter (Ctrl-C aborts)",
+         {TDatabase::Read},
+         MakeWaitCommand},
+        {"diff", "Show what turns project A into project B (exit code 0 equal, 1 different, 2 error)",
+         {TDatabase::Own},
+         MakeDiffCommand},
+    };
+    return table;
+}
+
+std::vector<std::unique_ptr<TSubcommand>> AddCommands(CLI::App& app, std::string& strDbPath, TBoxPrinter& boxes)
+{
+    std::vector<std::unique_ptr<TSubcommand>> subcommands;
+    for (const TCommandRow& row : CommandTable())
+        subcommands.push_back(std::make_unique<TSubcommand>(app, row, strDbPath, boxes));
+    return subcommands;
+}

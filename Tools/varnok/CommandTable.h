@@ -1,0 +1,65 @@
+// The command table: every varnok subcommand as one row, in the order
+// --help lists them.
+//
+// A row names the subcommand, gives its one-line help, says what it needs
+// before it runs (TCommandNeeds: how the database is opened, whether a
+// project and a device are chosen, which adds --project and --device) and
+// makes the TCommand that declares its own options and does its work.
+// Registering a command is one row here plus its file in commands/.
+//
+// The table is data for code too: help, completion and a manual page can be
+// made from it. AddCommands() puts every row on a CLI::App as a subcommand
+// with all its options (main() does that; a generator can do the same on an
+// App of its own and read the options back through CLI11).
+#ifndef VARNOK_TOOL_COMMANDTABLE_H
+#define VARNOK_TOOL_COMMANDTABLE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "Command.h"
+
+class TBoxPrinter;
+class TSubcommand;
+
+struct TCommandNeeds {
+    enum class TDatabase {
+        Own,          // the command opens the database itself (an import may create it)
+        Read,         // opened read-only
+        Write,        // opened for changes
+        WriteWithSet, // read-only, for changes when the command's "set" subcommand is given
+    };
+    enum class TProject {
+        None,    // no --project
+        IfGiven, // --project selects that project in the host; none is chosen without it
+        Chosen,  // --project, or the database's only project
+    };
+    enum class TDevice {
+        None,     // no --device
+        Optional, // --device names a real device (and so its project)
+        Required, // --device must be given
+    };
+    TDatabase Database = TDatabase::Read;
+    TProject Project = TProject::None;
+    TDevice Device = TDevice::None;
+    const char* szDeviceHelp = ""; // the --device option's help
+};
+
+struct TCommandRow {
+    const char* szName;
+    const char* szSummary; // the one-line help
+    TCommandNeeds Needs;
+    std::unique_ptr<TCommand> (*Make)();
+};
+
+const std::vector<TCommandRow>& CommandTable();
+
+// Every row as a subcommand of app, in table order. strDbPath receives --db
+// (of either level); boxes is the printer check holds boxes back on. The
+// subcommands bind their options, so they must outlive app's parsing.
+std::vector<std::unique_ptr<TSubcommand>> AddCommands(CLI::App& app, std::string& strDbPath, TBoxPrinter& boxes);
+
+#endif

@@ -1,0 +1,146 @@
+#include "Subcommand.h"
+
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include "NumberText.h"
+#include "AddressForm.h"
+#include "ProjectSession.h"
+#include "ToolError.h"
+
+// Ids are read by the strict number reader: CLI11's own conversion takes
+// "0x1" and " 1" as 1 and an empty text as no option.
+CLI::Validator TSubcommand::StrictId()
+{
+    return CLI::Validator(
+        [](std::string& strText) { return TNumberText::Refusal(strText, 1, std::numeric_limits<int32_t>::max()); },
+        "ID");
+}
+
+TGroupAddressText TSubcommand::AddressArgument(const std::string& strText)
+{
+    const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strText, false);
+    if (!address)
+        throw TToolError("bad group address '" + strText +
+                             "': expected main/middle/sub (main 0..15, middle 0..7, sub 0..255, as in 1/2/5), "
+                             "main/sub (sub 0..2047, as in 1/517) or a number 0.." +
+                             std::to_string(TGroupAddressText::lFreeMax),
+                         TToolError::iUsageError);
+    return *address;
+}
+
+TSubcommand::TSubcommand(CLI::App& parent, const TCommandRow& row, std::string& strDbPath, TBoxPrinter& boxes)
+    : Row_(row), pApp(parent.add_subcommand(row.szName, row.szSummary)), strDbPath(strDbPath), BoxPrinter(boxes),
+      pCommand(row.Make())
+{
+    const TCommandNeeds& Needs = Row_.Needs;
+    AddDbOption(*pApp, strDbPath);
+    if (Needs.Project == TCommandNeeds::TProject::IfGiven)
+        pApp->add_option("--project", lProjectId, "select this project")->type_name("ID")->check(StrictId());
+    else if (Needs.Project == TCommandNeeds::TProject::Chosen)
+        pApp->add_option("--project", lProjectId, "the project (default: the database's only project)")
+            ->type_name("ID")->check(StrictId());
+    if (Needs.Device != TCommandNeeds::TDevice::None) {
+        CLI::Option* pDevice = pApp->add_option("--device", lDeviceId, Needs.szDeviceHelp)->type_name("ID")->check(StrictId());
+        if (Needs.Device == TCommandNeeds::TDevice::Required)
+            pDevice->required();
+    }
+    pCommand->Declare(*this);
+}
+
+TSubcommand::~TSubcommand() = default;
+
+void TSubcommand::AddDbOption(CLI::App& app, std::string& strDbPath)
+{
+    // No envname: CLI11 would let $VARNOK_DB overwrite a --db given on the
+    // other level (before or after the subcommand); the default is chosen
+    // once all levels are parsed (DefaultDbPath).
+    app.add_option("--db", strDbPath, "the project database (default: $VARNOK_DB, else ./project.db)")
+        ->type_name("FILE");
+}
+
+bool TSubcommand::DbGiven(const CLI::App& app)
+{
+    const CLI::Option* pDb = app.get_option_no_throw("--db");
+    return pDb != nullptr && pDb->count() > 0;
+}
+
+std::string TSubcommand::DefaultDbPath()
+{
+    const char* szEnvironment = std::getenv("VARNOK_DB");
+    return szEnvironment != nullptr && *szEnvironment != '\0' ? szEnvironment : "project.db";
+}
+
+CLI::Option* TSubcommand::AddFormOption()
+{
+    return pApp->add_option("--form", strForm, "the addresses as three-level (1/2/5, the default), two-level (1/517) "
+                                               "or free (2565, the 16-bit value)")
+        ->type_name("FORM")
+        ->check(CLI::IsMember(TAddressForm::Names()));
+}
+
+TGrpAddrForm TSubcommand::Form() const
+{
+    return TAddressForm::Of(strForm);
+}
+
+TSqliteHost::TOpenMode TSubcommand::OpenMode() const
+{
+    switch (Row_.Needs.Database) {
+    case TCommandNeeds::TDatabase::Write:
+        return TSqliteHost::TOpenMode::ReadWrite;
+    case TCommandNeeds::TDatabase::WriteWithSet:
+        return pApp->got_subcommand("set") ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly;
+    default:
+        return TSqliteHost::TOpenMode::ReadOnly;
+    }
+}
+
+int TSubcommand::Execute()
+{
+    if (Row_.Needs.Database == TCommandNeeds::TDatabase::Own)
+        return pCommand->Run(*this);
+    TProjectSession session(strDbPath, OpenMode());
+    pSession = &session;
+    struct TForget {
+        TProjectSession*& pSession;
+        ~TForget() { pSession = nullptr; }
+    } forget{pSession};
+    return session.Library([&] {
+        Choose();
+        return pCommand->Run(*this);
+    });
+}
+
+void TSubcommand::Choose()
+{
+    if (lDeviceId) {
+        // A device names its project (and must be part of the one given).
+        ChosenDevice = pSession->ChooseDevice(lDeviceId, lProjectId);
+        if (Row_.Needs.Project != TCommandNeeds::TProject::None)
+            ChosenProject = pSession->ProjectById(ChosenDevice->lProjectId);
+    } else if (Row_.Needs.Project == TCommandNeeds::TProject::Chosen ||
+               (Row_.Needs.Project == TCommandNeeds::TProject::IfGiven && lProjectId)) {
+        ChosenProject = pSession->ChooseProject(lProjectId);
+    }
+}
+
+TProjectSession& TSubcommand::Session() const
+{
+    if (!pSession)
+        throw std::logic_error("the command has no open database");
+    return *pSession;
+}
+
+const TProjectSummary& TSubcommand::Project() const
+{
+    if (!ChosenProject)
+        throw std::logic_error("the command has no project");
+    return *ChosenProject;
+}
+
+int32_t TSubcommand::TreeDeviceId() const
+{
+    return ChosenDevice ? ChosenDevice->lDeviceId : TSqliteHost::ProjectDeviceId(Project().lProjectId);
+}

@@ -1,0 +1,90 @@
+// TImportCommand: "varnok import" reads a project into the database.
+//
+// "import FILE.json" imports a JSON project description into the database,
+// creating the database file when it is missing; "import --csv FILE" adds
+// the group addresses of a CSV list to an existing project; "-" for either
+// file reads standard input. The host
+// validates everything first and imports in one transaction: on any failure
+// the database is as it was (TJsonImport: a failed import into a missing
+// database leaves no file).
+
+#include <iostream>
+#include <memory>
+
+#include "Command.h"
+#include "CountedText.h"
+#include "FileText.h"
+#include "GroupAddressCsv.h"
+#include "JsonImport.h"
+#include "ProjectSession.h"
+#include "Subcommand.h"
+#include "ToolError.h"
+
+namespace {
+
+class TImportCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    void ImportCsv(const std::string& strDbPath, const std::string& strText);
+
+    std::string strJsonPath;
+    std::string strCsvPath;
+    std::optional<int32_t> lProjectId;
+};
+
+// The input as the summary names it.
+std::string ShownInputName(const std::string& strPath)
+{
+    return strPath == "-" ? "standard input" : "'" + strPath + "'";
+}
+
+} // namespace
+
+void TImportCommand::Declare(TSubcommand& sub)
+{
+    CLI::App& app = sub.App();
+    CLI::Option* pJson =
+        app.add_option("FILE.json", strJsonPath, "the JSON project description to import (- reads standard input)")
+            ->type_name("FILE");
+    CLI::Option* pCsv =
+        app.add_option("--csv", strCsvPath,
+                       "import group addresses from a CSV file (address;name per line; - reads standard input)")
+            ->type_name("FILE");
+    pJson->excludes(pCsv);
+    app.add_option("--project", lProjectId, "with --csv: the project (default: the database's only project)")
+        ->type_name("ID")
+        ->check(TSubcommand::StrictId())
+        ->needs(pCsv);
+}
+
+int TImportCommand::Run(TSubcommand& sub)
+{
+    if (strJsonPath.empty() && strCsvPath.empty())
+        throw TToolError("import needs a FILE.json or --csv FILE", TToolError::iUsageError);
+    const std::string strText = TFileText::Read(strCsvPath.empty() ? strJsonPath : strCsvPath);
+    if (!strCsvPath.empty()) {
+        ImportCsv(sub.DbPath(), strText);
+        return 0;
+    }
+    const std::string strSummary = TJsonImport::IntoDatabase(sub.DbPath(), strText);
+    std::cout << "Imported " << ShownInputName(strJsonPath) << " into '" << sub.DbPath() << "'.\n" << strSummary;
+    return 0;
+}
+
+void TImportCommand::ImportCsv(const std::string& strDbPath, const std::string& strText)
+{
+    TProjectSession session(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
+    const TProjectSummary project = session.ChooseProject(lProjectId);
+    const size_t nCount = ImportGroupAddressCsv(session.Host(), project.lProjectId, strText);
+    std::cout << "Imported " << CountedText(nCount, "group address", "group addresses") << " from "
+              << ShownInputName(strCsvPath) << " into project " << project.lProjectId << " '" << project.strName
+              << "' of '" << strDbPath << "'.\n";
+}
+
+std::unique_ptr<TCommand> MakeImportCommand()
+{
+    return std::make_unique<TImportCommand>();
+}

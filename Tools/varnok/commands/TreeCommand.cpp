@@ -1,0 +1,57 @@
+// TTreeCommand: "varnok tree" prints a project's group address tree.
+//
+// Loads the tree through the library, fully or (--lazy) level by level, from
+// the device given or the project's project device, and prints it drawn as a
+// tree or (--json) as JSON; --form chooses the addresses' text form
+// (--two-level is --form two-level). Only reads the database.
+
+#include <iostream>
+#include <memory>
+
+#include "Command.h"
+#include "GroupTreeSnapshot.h"
+#include "ProjectSession.h"
+#include "Subcommand.h"
+#include "TreeWriter.h"
+
+namespace {
+
+class TTreeCommand : public TCommand {
+public:
+    void Declare(TSubcommand& sub) override;
+    int Run(TSubcommand& sub) override;
+
+private:
+    bool bLazy = false;
+    bool bTwoLevel = false;
+    bool bJson = false;
+};
+
+} // namespace
+
+void TTreeCommand::Declare(TSubcommand& sub)
+{
+    CLI::App& app = sub.App();
+    app.add_flag("--lazy", bLazy, "load level by level (main groups, then middle and sub groups)");
+    app.add_flag("--two-level", bTwoLevel, "show addresses as main/sub (1/517): --form two-level")
+        ->excludes(sub.AddFormOption());
+    app.add_flag("--json", bJson, "print JSON instead of the drawn tree");
+}
+
+int TTreeCommand::Run(TSubcommand& sub)
+{
+    const TGroupTreeSnapshot tree = TGroupTreeSnapshot::Load(
+        sub.Session().Host(), sub.TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
+    sub.Session().ExpectSoundReads(); // a lazy load takes a failed read for an empty level
+    const TTreeWriter writer(tree, sub.Project(), bTwoLevel ? TGrpAddrForm::TwoLevel : sub.Form());
+    if (bJson)
+        writer.WriteJson(std::cout);
+    else
+        writer.WriteText(std::cout);
+    return 0;
+}
+
+std::unique_ptr<TCommand> MakeTreeCommand()
+{
+    return std::make_unique<TTreeCommand>();
+}
