@@ -20,14 +20,17 @@ inline std::string OptionalText(const std::optional<TValueType>& type)
 
 inline TFieldTexts RowFields(const TMainGroupRow& row)
 {
-    return {{"number", std::to_string(row.lNumber)}, {"name", "'" + row.strName + "'"}};
+    return {{"number", std::to_string(row.lNumber)},
+            {"name", "'" + row.strName + "'"},
+            {"description", "'" + row.strDescription + "'"}};
 }
 
 inline TFieldTexts RowFields(const TMiddleGroupRow& row)
 {
     return {{"main group", std::to_string(row.lMainGroupId)},
             {"number", std::to_string(row.lNumber)},
-            {"name", "'" + row.strName + "'"}};
+            {"name", "'" + row.strName + "'"},
+            {"description", "'" + row.strDescription + "'"}};
 }
 
 inline TFieldTexts RowFields(const TSubGroupRow& row)

@@ -44,22 +44,24 @@ int Number(const TJsonElement& row, const char* szMember, int64_t lMin, int64_t 
 
 TOrderedJson AsJson(const TMainGroupRow& row)
 {
-    return {{"number", row.lNumber}, {"name", row.strName}};
+    return {{"number", row.lNumber}, {"name", row.strName}, {"description", row.strDescription}};
 }
 void Read(const TJsonElement& json, TMainGroupRow& row)
 {
-    json.ExpectObject({"number", "name"});
-    row = {Number(json, "number", 0, GRPADDR_MAIN_MAX), json.Text("name")};
+    json.ExpectObject({"number", "name", "description"});
+    row = {Number(json, "number", 0, GRPADDR_MAIN_MAX), json.Text("name"), json.Text("description", "")};
 }
 
 TOrderedJson AsJson(const TMiddleGroupRow& row)
 {
-    return {{"mainGroup", row.lMainGroupId}, {"number", row.lNumber}, {"name", row.strName}};
+    return {{"mainGroup", row.lMainGroupId}, {"number", row.lNumber}, {"name", row.strName},
+            {"description", row.strDescription}};
 }
 void Read(const TJsonElement& json, TMiddleGroupRow& row)
 {
-    json.ExpectObject({"mainGroup", "number", "name"});
-    row = {json.Id("mainGroup"), Number(json, "number", 0, GRPADDR_MIDDLE_MAX), json.Text("name")};
+    json.ExpectObject({"mainGroup", "number", "name", "description"});
+    row = {json.Id("mainGroup"), Number(json, "number", 0, GRPADDR_MIDDLE_MAX), json.Text("name"),
+           json.Text("description", "")};
 }
 
 TOrderedJson AsJson(const TSubGroupRow& row)

@@ -37,11 +37,11 @@ struct TGroupTableBase {
 template <>
 struct TRowTable<TMainGroupRow> : TGroupTableBase {
     static constexpr const char* szKind = "main group";
-    static constexpr const char* szInProject = "SELECT number, name FROM main_groups WHERE id = ?1 AND project_id = ?2";
+    static constexpr const char* szInProject = "SELECT number, name, description FROM main_groups WHERE id = ?1 AND project_id = ?2";
     static constexpr const char* szAnywhere = "SELECT 1 FROM main_groups WHERE id = ?1";
     static constexpr const char* szInsert =
-        "INSERT INTO main_groups (id, project_id, number, name) VALUES (?1, ?2, ?3, ?4)";
-    static constexpr const char* szUpdate = "UPDATE main_groups SET project_id = ?2, number = ?3, name = ?4 WHERE id = ?1";
+        "INSERT INTO main_groups (id, project_id, number, name, description) VALUES (?1, ?2, ?3, ?4, ?5)";
+    static constexpr const char* szUpdate = "UPDATE main_groups SET project_id = ?2, number = ?3, name = ?4, description = ?5 WHERE id = ?1";
     static constexpr const char* szDelete = "DELETE FROM main_groups WHERE id = ?1";
     static constexpr const char* szPark = "UPDATE main_groups SET project_id = -id WHERE id = ?1";
     static constexpr const char* szTaken = "SELECT id FROM main_groups WHERE project_id = ?1 AND number = ?2";
@@ -51,11 +51,11 @@ struct TRowTable<TMainGroupRow> : TGroupTableBase {
     }
     static TMainGroupRow Read(const TSqliteStatement& row)
     {
-        return {static_cast<int>(row.Int(0)), row.Text(1)};
+        return {static_cast<int>(row.Int(0)), row.Text(1), row.Text(2)};
     }
     static void Bind(TSqliteStatement& statement, int lFirst, const TMainGroupRow& row)
     {
-        statement.Bind(lFirst, row.lNumber).Bind(lFirst + 1, row.strName);
+        statement.Bind(lFirst, row.lNumber).Bind(lFirst + 1, row.strName).Bind(lFirst + 2, row.strDescription);
     }
     static std::pair<int64_t, int> Place(const TMainGroupRow& row, int32_t lProjectId) { return {lProjectId, row.lNumber}; }
 };
@@ -64,13 +64,13 @@ template <>
 struct TRowTable<TMiddleGroupRow> : TGroupTableBase {
     static constexpr const char* szKind = "middle group";
     static constexpr const char* szInProject =
-        "SELECT m.main_group_id, m.number, m.name FROM middle_groups m JOIN main_groups g ON g.id = m.main_group_id "
+        "SELECT m.main_group_id, m.number, m.name, m.description FROM middle_groups m JOIN main_groups g ON g.id = m.main_group_id "
         "WHERE m.id = ?1 AND g.project_id = ?2";
     static constexpr const char* szAnywhere = "SELECT 1 FROM middle_groups WHERE id = ?1";
     static constexpr const char* szInsert =
-        "INSERT INTO middle_groups (id, main_group_id, number, name) VALUES (?1, ?3, ?4, ?5)";
+        "INSERT INTO middle_groups (id, main_group_id, number, name, description) VALUES (?1, ?3, ?4, ?5, ?6)";
     static constexpr const char* szUpdate =
-        "UPDATE middle_groups SET main_group_id = ?3, number = ?4, name = ?5 WHERE id = ?1";
+        "UPDATE middle_groups SET main_group_id = ?3, number = ?4, name = ?5, description = ?6 WHERE id = ?1";
     static constexpr const char* szDelete = "DELETE FROM middle_groups WHERE id = ?1";
     static constexpr const char* szPark = "UPDATE middle_groups SET main_group_id = -id WHERE id = ?1";
     static constexpr const char* szTaken = "SELECT id FROM middle_groups WHERE main_group_id = ?1 AND number = ?2";
@@ -80,11 +80,12 @@ struct TRowTable<TMiddleGroupRow> : TGroupTableBase {
     }
     static TMiddleGroupRow Read(const TSqliteStatement& row)
     {
-        return {static_cast<int32_t>(row.Int(0)), static_cast<int>(row.Int(1)), row.Text(2)};
+        return {static_cast<int32_t>(row.Int(0)), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3)};
     }
     static void Bind(TSqliteStatement& statement, int lFirst, const TMiddleGroupRow& row)
     {
         statement.Bind(lFirst, row.lMainGroupId).Bind(lFirst + 1, row.lNumber).Bind(lFirst + 2, row.strName);
+        statement.Bind(lFirst + 3, row.strDescription);
     }
     static std::pair<int64_t, int> Place(const TMiddleGroupRow& row, int32_t) { return {row.lMainGroupId, row.lNumber}; }
 };

@@ -23,9 +23,10 @@
 struct TMainGroupRow {
     int lNumber = 0;
     std::string strName;
+    std::string strDescription;
     bool operator==(const TMainGroupRow& other) const
     {
-        return std::tie(lNumber, strName) == std::tie(other.lNumber, other.strName);
+        return std::tie(lNumber, strName, strDescription) == std::tie(other.lNumber, other.strName, other.strDescription);
     }
 };
 
@@ -33,9 +34,11 @@ struct TMiddleGroupRow {
     int32_t lMainGroupId = 0;
     int lNumber = 0;
     std::string strName;
+    std::string strDescription;
     bool operator==(const TMiddleGroupRow& other) const
     {
-        return std::tie(lMainGroupId, lNumber, strName) == std::tie(other.lMainGroupId, other.lNumber, other.strName);
+        return std::tie(lMainGroupId, lNumber, strName, strDescription) ==
+               std::tie(other.lMainGroupId, other.lNumber, other.strName, other.strDescription);
     }
 };
 

@@ -35,15 +35,18 @@ int Number(const TSqliteStatement& row, int lColumn)
 
 void ReadGroups(TSqliteDatabase& db, TProjectModel& model)
 {
-    ForEachRow(db, "SELECT id, number, name FROM main_groups WHERE project_id = ?1", model.lProjectId,
-               [&model](const TSqliteStatement& row) {
-                   model.MainGroups[Int32(row, 0)] = TMainGroupRow{Number(row, 1), row.Text(2)};
+    ForEachRow(db,
+               "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
+                   " FROM main_groups g WHERE g.project_id = ?1",
+               model.lProjectId, [&model](const TSqliteStatement& row) {
+                   model.MainGroups[Int32(row, 0)] = TMainGroupRow{Number(row, 1), row.Text(2), row.Text(3)};
                });
     ForEachRow(db,
-               "SELECT m.id, m.main_group_id, m.number, m.name FROM middle_groups m "
-               "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
+               "SELECT m.id, m.main_group_id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
+                   " FROM middle_groups m JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
-                   model.MiddleGroups[Int32(row, 0)] = TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3)};
+                   model.MiddleGroups[Int32(row, 0)] =
+                       TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), row.Text(4)};
                });
     ForEachRow(db,
                "SELECT s.id, s.middle_group_id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +

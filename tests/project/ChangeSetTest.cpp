@@ -2,7 +2,9 @@
 // database, and refused when the database is no longer as it expects.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 #include "ChangeSetApply.h"
 #include "ChangeSetJson.h"
@@ -133,11 +135,42 @@ TEST_F(ChangeSetApplyTest, AddedGroupUnderAParentOfAnotherProjectIsRefused)
         "INSERT INTO main_groups (id, project_id, number, name) VALUES (90, 2, 0, 'Other main')");
     TProjectModel a = Now();
     TProjectModel b = a;
-    b.MiddleGroups[901] = TMiddleGroupRow{90, 0, "Foreign"};
+    b.MiddleGroups[901] = TMiddleGroupRow{90, 0, "Foreign", ""};
     const std::string strBefore = DumpDatabase(*Host);
     EXPECT_EQ(RefusalOf([&] { ApplyChangeSet(Host->Database(), DiffProjects(a, b)); }),
               "middle group 901 would refer to an element that is not in project 1");
     EXPECT_EQ(DumpDatabase(*Host), strBefore);
+}
+
+// A change set removes and adds whole rows (an undo adds back what was
+// removed): a column it does not carry would be lost. Each column of the
+// tables it writes is in this list, or the test names it.
+TEST_F(ChangeSetApplyTest, ChangeSetsCarryEveryColumnOfTheRowsTheyWrite)
+{
+    const std::map<std::string, std::set<std::string>> carried = {
+        {"main_groups", {"id", "project_id", "number", "name", "description"}},
+        {"middle_groups", {"id", "main_group_id", "number", "name", "description"}},
+        {"sub_groups",
+         {"id", "middle_group_id", "number", "name", "description", "central", "unfiltered", "security",
+          "value_type_main", "value_type_sub"}},
+        {"parameters", {"id", "project_id", "number", "name", "comm_object_key"}},
+        {"comm_objects",
+         {"id", "project_id", "object_key", "parameter_value", "number", "name", "value_type_main", "value_type_sub",
+          "size_bits"}},
+        {"devices", {"id", "project_id", "name"}},
+        {"device_parameters", {"id", "device_id", "parameter_id", "value_long", "value_string"}},
+        {"device_objects", {"id", "device_id", "comm_object_id", "number", "flag"}},
+        {"sub_group_links", {"id", "device_object_id", "sub_group_id", "flag"}},
+    };
+    for (const auto& table : carried) {
+        const std::string strSql = "SELECT name FROM pragma_table_info('" + table.first + "')";
+        TSqliteStatement columns(Host->Database(), strSql.c_str());
+        std::set<std::string> present;
+        while (columns.Step())
+            present.insert(columns.Text(0));
+        EXPECT_EQ(present, table.second) << table.first << ": a column change sets do not carry, or one gone "
+                                         << "(see Project/ProjectModel.h and Project/ChangeSetTables.h)";
+    }
 }
 
 TEST(ProjectDiffTest, ProjectsOfDifferentAddressFormsAreNotCompared)

@@ -58,7 +58,7 @@ TProjectModel TSmallProjectDraw::Project()
         const int32_t lId = 1 + Pick(4);
         const int lNumber = Pick(3);
         if (!model.MainGroups.count(lId) && placeFree(0, 0, lNumber))
-            model.MainGroups[lId] = TMainGroupRow{lNumber, Name()};
+            model.MainGroups[lId] = TMainGroupRow{lNumber, Name(), Pick(3) == 0 ? Name() : ""};
     }
     for (int i = Pick(6); i > 0 && !model.MainGroups.empty(); --i) {
         auto main = model.MainGroups.begin();
@@ -66,7 +66,7 @@ TProjectModel TSmallProjectDraw::Project()
         const int32_t lId = 10 + Pick(6);
         const int lNumber = Pick(3);
         if (!model.MiddleGroups.count(lId) && placeFree(main->first, 1, lNumber))
-            model.MiddleGroups[lId] = TMiddleGroupRow{main->first, lNumber, Name()};
+            model.MiddleGroups[lId] = TMiddleGroupRow{main->first, lNumber, Name(), Pick(3) == 0 ? Name() : ""};
     }
     for (int i = Pick(10); i > 0 && !model.MiddleGroups.empty(); --i) {
         auto middle = model.MiddleGroups.begin();
