@@ -1,6 +1,7 @@
 #include "GroupAddressCsv.h"
 
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -70,12 +71,54 @@ std::optional<TCsvGroupRow> GroupRow(const TCsvRecord& record)
     return std::nullopt;
 }
 
-// A header names its columns in words: no digits, no slashes.
+// The first character of a valid UTF-8 text (0 for an empty one).
+uint32_t FirstCharacter(const std::string& strText)
+{
+    if (strText.empty())
+        return 0;
+    const unsigned char lead = static_cast<unsigned char>(strText[0]);
+    const size_t dwLength = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (dwLength == 1 || strText.size() < dwLength)
+        return lead;
+    uint32_t dwCode = lead & (0x7F >> dwLength);
+    for (size_t i = 1; i < dwLength; ++i)
+        dwCode = (dwCode << 6) | (static_cast<unsigned char>(strText[i]) & 0x3F);
+    return dwCode;
+}
+
+// A decimal digit of any script (Unicode's Nd characters come in runs of
+// ten from a zero).
+bool IsDigit(uint32_t dwCode)
+{
+    static const uint32_t zeros[] = {
+    0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6,
+    0x0C66, 0x0CE6, 0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0,
+    0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620,
+    0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10, 0x104A0, 0x10D30, 0x11066,
+    0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0,
+    0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8,
+    0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0,
+    };
+    for (uint32_t dwZero : zeros)
+        if (dwCode >= dwZero && dwCode < dwZero + 10)
+            return true;
+    return false;
+}
+
+bool StartsWithDigit(const std::string& strText)
+{
+    return IsDigit(FirstCharacter(Trimmed(strText)));
+}
+
+// A header names its columns in words of any script (which may hold digits
+// and slashes: "Address (1/2/3)"). A field that starts with a digit is an
+// address or a number, never a header word: a first row with one is a row
+// whose address is wrong (written with other digits, out of range, ...).
 bool IsHeader(const TCsvRecord& record)
 {
     bool bWords = false;
     for (const std::string& strField : record.Fields) {
-        if (strField.find_first_of("0123456789/") != std::string::npos)
+        if (StartsWithDigit(strField))
             return false;
         for (char c : strField)
             bWords = bWords || std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
@@ -91,6 +134,8 @@ std::string NoAddress(const TCsvRecord& record)
         const std::string strTrimmed = Trimmed(strField);
         if (!strTrimmed.empty() && std::isdigit(static_cast<unsigned char>(strTrimmed[0])))
             return TGroupAddressText::Refusal(strTrimmed);
+        if (StartsWithDigit(strTrimmed))
+            return TGroupAddressText::Refusal(strTrimmed) + "; write its digits as 0-9";
     }
     return "no group address (main/middle/sub, main/sub or a number 0.." +
            std::to_string(TGroupAddressText::lFreeMax) + ")";

@@ -14,8 +14,10 @@
 //    and the three-column layout "main;middle;sub;address;..." all work);
 //  - rows "1/-/-" and "1/2/-" (three-column layout) that name a main or
 //    middle group: the group is made with that name when it is missing;
-//  - an optional header: a first row without an address whose fields are
-//    words (no digits, no slashes); blank lines; UTF-8 byte order marks.
+//  - an optional header: a first row without an address that holds words
+//    (of any script; digits and slashes may be among them) and no field
+//    that starts with a digit of any script; blank lines; UTF-8 byte order
+//    marks. A digit other than 0-9 where an address belongs is refused.
 // Every other row is refused, naming its line. The text must be UTF-8.
 #ifndef VARNOKEXT_HOST_GROUPADDRESSCSV_H
 #define VARNOKEXT_HOST_GROUPADDRESSCSV_H

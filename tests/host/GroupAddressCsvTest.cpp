@@ -97,6 +97,10 @@ TEST_F(GroupAddressCsv, AcceptsTheCommonLayouts)
         {"free-level numbers; a form with slashes comes before a number", "Kitchen;2561\n1/0/1;Light;5\n0;zero\n", 3,
          {"1/-/- ", "1/2/- ", "1/2/1 Kitchen", "1/0/- ", "1/0/1 Light", "0/-/- ", "0/0/- ", "0/0/0 zero"}},
         {"a header and no rows", "Group name;Address\n", 0, {}},
+        {"header words with digits and slashes", "Address (1/2/3);Name 2\n1/0/1;a\n", 1, {"1/-/- ", "1/0/- ", "1/0/1 a"}},
+        {"a header in Cyrillic and one in Chinese", "\xD0\x90\xD0\xB4\xD1\x80\xD0\xB5\xD1\x81;\xD0\x98\xD0\xBC\xD1\x8F\n1/0/1;a\n", 1,
+         {"1/-/- ", "1/0/- ", "1/0/1 a"}},
+        {"a header of CJK words", "\xE5\x9C\xB0\xE5\x9D\x80,\xE5\x90\x8D\xE7\xA7\xB0\n1/0/1,a\n", 1, {"1/-/- ", "1/0/- ", "1/0/1 a"}},
     };
     for (const TCase& c : cases) {
         Open(std::to_string(&c - cases.data()) + ".db");
@@ -116,7 +120,11 @@ TEST_F(GroupAddressCsv, ABadLineIsReportedAndNothingIsImported)
         {"16/0/0;x\n1/0/1;a\n", "line 1: \"16/0/0\" is not a group address"},
         {"1/8/0;x\n", "line 1: \"1/8/0\" is not a group address"},
         {"1/2/2OO;x\n1/0/1;a\n", "line 1: \"1/2/2OO\" is not a group address"},
-        {"Room 12;Hall\n1/0/1;a\n", "line 1: no group address (main/middle/sub, main/sub or a number 0..32767)"},
+        {"12 Room;Hall\n1/0/1;a\n", "line 1: \"12 Room\" is not a group address"},
+        {"-;--\n1/0/1;a\n", "line 1: no group address (main/middle/sub, main/sub or a number 0..32767)"},
+        // Arabic-Indic and full-width digits: a first row, and a later one.
+        {"\xD9\xA1/\xD9\xA0/\xD9\xA1;Hall\n1/0/1;a\n", "line 1: \"\xD9\xA1/\xD9\xA0/\xD9\xA1\" is not a group address (main/middle/sub, main/sub or a number 0..32767); write its digits as 0-9"},
+        {"1/0/1;a\n\xEF\xBC\x91/0/2;b\n", "line 2: \"\xEF\xBC\x91/0/2\" is not a group address"},
         {"Kitchen;40000\n", "line 1: 40000 is out of range 0..32767"},
         {"Kitchen;99999999999999999999\n", "line 1: 99999999999999999999 is out of range 0..32767"},
         {"Name;Address\nHall;1/0/1\nKitchen;x\n", "line 3: no group address"},
