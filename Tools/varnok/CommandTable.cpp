@@ -36,7 +36,7 @@ const std::vector<TCommandRow>& CommandTable()
         {"init", "Make an empty project, creating the database when it is missing",
          {TDatabase::Own},
          MakeInitCommand},
-        {"export", "Write a project as JSON (the import format)",
+        {"export", "Write a project as JSON (the import format) or as a CSV address list",
          {TDatabase::Read, TProject::Chosen},
          MakeExportCommand},
         {"projects", "List the projects of the database and their devices",

@@ -62,6 +62,42 @@ TEST_F(TToolWriteTest, CsvImportAddsAddressesOrNothing)
     EXPECT_EQ(ReadFile("sample.db"), strBefore);
 }
 
+TEST_F(TToolWriteTest, CsvAddressListsGoOutAndBackInEachLayout)
+{
+    for (const char* szLayout : {"1/1", "3/1", "3/3"}) {
+        const std::string strDb = std::string("copy") + szLayout[0] + szLayout[2] + ".db";
+        ASSERT_TRUE(Succeeded(RunOnSample({"export", "--csv", szLayout, "--separator", "comma", "-o", "list.csv"})));
+        const std::string strList = ReadFile("list.csv");
+        EXPECT_EQ(strList.substr(0, 8), szLayout[0] == '1' ? "\"Group n" : "\"Main\",\"") << szLayout;
+        ASSERT_TRUE(Succeeded(Run({"--db", strDb, "init", "Sample Building"})));
+        const TToolResult imported = Run({"--db", strDb, "import", "--csv", "list.csv"});
+        ASSERT_TRUE(Succeeded(imported));
+        EXPECT_NE(imported.strOut.find(std::string("\n  address list layout ") + szLayout + ", UTF-8\n"),
+                  std::string::npos)
+            << imported.strOut;
+        EXPECT_EQ(Run({"--db", strDb, "export", "--csv", szLayout, "--separator", "comma"}).strOut, strList);
+        EXPECT_EQ(Run({"--db", strDb, "tree"}).strOut, RunOnSample({"tree"}).strOut) << szLayout;
+    }
+    // TAB by default; rows end in CRLF.
+    const std::string strTab = RunOnSample({"export", "--csv", "1/1"}).strOut;
+    EXPECT_EQ(strTab.substr(0, 26), "\"Group name\"\t\"Address\"\t\"Ce");
+    EXPECT_EQ(strTab.substr(strTab.size() - 8), "\"Auto\"\r\n");
+
+    WriteFile("old.csv", "\"Group name\"\t\"Address\"\t\"Central\"\t\"Unfiltered\"\t\"Description\"\t"
+                         "\"DatapointType\"\t\"Security\"\r\n\"Gro\xDF\"\t\"7/0/1\"\t\"\"\t\"\"\t\"\"\t\"DPT-1\"\t\"Auto\"\r\n");
+    const TToolResult old = RunOnSample({"import", "--csv", "old.csv"});
+    ASSERT_TRUE(Succeeded(old));
+    EXPECT_NE(old.strOut.find("\n  address list layout 1/1, read as Windows-1252 (the file is not UTF-8)\n"),
+              std::string::npos)
+        << old.strOut;
+    EXPECT_NE(RunOnSample({"tree"}).strOut.find("7/0/1 Gro\xC3\x9F\n"), std::string::npos);
+
+    EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "2/2"}), 2, "--csv"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"export", "--separator", "comma"}), 2, "--separator"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "1/1", "--separator", "pipe"}), 2, "--separator"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "1/1", "--form", "free"}), 2, "free"));
+}
+
 TEST_F(TToolWriteTest, ParamsListShowsValuesAndTheObjectsThatApply)
 {
     const TToolResult result = RunOnSample({"params", "--device", "5"});

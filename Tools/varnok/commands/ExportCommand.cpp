@@ -1,5 +1,7 @@
 // TExportCommand: "varnok export" writes a project as JSON (ExportProjectJson,
-// its addresses in the --form given).
+// its addresses in the --form given), or with --csv LAYOUT its group
+// addresses as a CSV address list (ExportCsvAddressList; three-level or
+// two-level form, --separator tab, comma or semicolon).
 //
 // To standard output, or with -o FILE into that file as TFileText::WriteWhole
 // writes it: a file is replaced whole or not at all and keeps its
@@ -8,10 +10,12 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "Command.h"
 #include "FileText.h"
+#include "GroupAddressCsv.h"
 #include "ProjectJson.h"
 #include "ProjectSession.h"
 #include "Subcommand.h"
@@ -26,7 +30,11 @@ public:
 
 private:
     std::string strOutputPath;
+    std::string strCsvLayout;         // "" for JSON
+    std::string strSeparator = "tab"; // with --csv
 };
+
+const std::map<std::string, char> Separators = {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}};
 
 } // namespace
 
@@ -38,21 +46,40 @@ void TExportCommand::Declare(TSubcommand& sub)
                    "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its "
                    "permissions")
         ->type_name("FILE");
+    CLI::Option* pCsv = app.add_option("--csv", strCsvLayout,
+                                       "write the group addresses as a CSV address list of that layout: 1/1 (one "
+                                       "name column), 3/1 (three) or 3/3 (three, and the numbers)")
+                            ->type_name("LAYOUT")
+                            ->check(CLI::IsMember({"1/1", "3/1", "3/3"}));
+    app.add_option("--separator", strSeparator, "with --csv: tab (the default), comma or semicolon")
+        ->type_name("SEP")
+        ->check(CLI::IsMember({"tab", "comma", "semicolon"}))
+        ->needs(pCsv);
 }
 
 int TExportCommand::Run(TSubcommand& sub)
 {
     const TProjectSummary& project = sub.Project();
-    std::string strJson = ExportProjectJson(sub.Session().Host(), project.lProjectId, sub.Form());
-    if (strJson.empty() || strJson.back() != '\n')
-        strJson += "\n";
+    std::string strText;
+    if (!strCsvLayout.empty()) {
+        if (sub.Form() == TGrpAddrForm::Free)
+            throw TToolError("--csv writes the three-level or two-level form, not the free one",
+                             TToolError::iUsageError);
+        strText = ExportCsvAddressList(sub.Session().Host(), project.lProjectId,
+                                       *TAddressListLayout::Named(strCsvLayout), Separators.at(strSeparator),
+                                       sub.Form());
+    } else {
+        strText = ExportProjectJson(sub.Session().Host(), project.lProjectId, sub.Form());
+        if (strText.empty() || strText.back() != '\n')
+            strText += "\n";
+    }
     const std::string strTarget = strOutputPath.empty() ? "-" : strOutputPath;
     std::error_code error;
     if (strTarget != "-" && std::filesystem::equivalent(strTarget, sub.DbPath(), error))
         throw TToolError("refusing to write the export over the database '" + sub.DbPath() + "'",
                          TToolError::iUsageError);
     // Standard output, a device or a FIFO (/dev/stdout) gets the text alone.
-    if (TFileText::WriteWhole(strTarget, strJson))
+    if (TFileText::WriteWhole(strTarget, strText))
         std::cout << "Exported project " << project.lProjectId << " '" << project.strName << "' to '"
                   << strOutputPath << "'.\n";
     return 0;

@@ -51,7 +51,8 @@ void TImportCommand::Declare(TSubcommand& sub)
             ->type_name("FILE");
     CLI::Option* pCsv =
         app.add_option("--csv", strCsvPath,
-                       "import group addresses from a CSV file (address;name per line; - reads standard input)")
+                       "import group addresses from a CSV file (an address list of the layout 1/1, 3/1 or 3/3, or "
+                       "address;name per line; - reads standard input)")
             ->type_name("FILE");
     pJson->excludes(pCsv);
     app.add_option("--project", lProjectId, "with --csv: the project (default: the database's only project)")
@@ -78,10 +79,13 @@ void TImportCommand::ImportCsv(const std::string& strDbPath, const std::string& 
 {
     TProjectSession session(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
     const TProjectSummary project = session.ChooseProject(lProjectId);
-    const size_t nCount = ImportGroupAddressCsv(session.Host(), project.lProjectId, strText);
-    std::cout << "Imported " << CountedText(nCount, "group address", "group addresses") << " from "
+    const TCsvImport result = ImportCsvAddressList(session.Host(), project.lProjectId, strText);
+    std::cout << "Imported " << CountedText(result.dwImported, "group address", "group addresses") << " from "
               << ShownInputName(strCsvPath) << " into project " << project.lProjectId << " '" << project.strName
               << "' of '" << strDbPath << "'.\n";
+    if (result.Layout)
+        std::cout << "  address list layout " << result.Layout->Name()
+                  << (result.bWindows1252 ? ", read as Windows-1252 (the file is not UTF-8)" : ", UTF-8") << "\n";
 }
 
 std::unique_ptr<TCommand> MakeImportCommand()
