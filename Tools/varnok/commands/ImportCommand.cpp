@@ -7,16 +7,29 @@
 // validates everything first and imports in one transaction: on any failure
 // the database is as it was (TJsonImport: a failed import into a missing
 // database leaves no file).
+//
+// "import --update FILE" (or --update --csv FILE) takes the file as the new
+// state of the project's address plan (UpdatedPlan): new addresses are
+// added, changed names renamed, with --remove-absent the addresses the file
+// lacks removed (linked ones only with --remove-links). It prints the change
+// set and applies it in one transaction; --dry-run prints exactly the same
+// change set and writes nothing.
 
 #include <iostream>
 #include <memory>
 
+#include "ChangeSetApply.h"
+#include "ChangeSetWriter.h"
 #include "Command.h"
 #include "CountedText.h"
 #include "FileText.h"
 #include "GroupAddressCsv.h"
 #include "JsonImport.h"
+#include "PlanUpdate.h"
+#include "ProjectDiff.h"
+#include "ProjectModelReader.h"
 #include "ProjectSession.h"
+#include "SqliteTransaction.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 
@@ -29,10 +42,14 @@ public:
 
 private:
     void ImportCsv(const std::string& strDbPath, const std::string& strText);
+    void Update(const std::string& strDbPath, const std::string& strText);
 
     std::string strJsonPath;
     std::string strCsvPath;
     std::optional<int32_t> lProjectId;
+    bool bUpdate = false;
+    TPlanUpdateOptions UpdateOptions;
+    bool bDryRun = false;
 };
 
 // The input as the summary names it.
@@ -55,17 +72,36 @@ void TImportCommand::Declare(TSubcommand& sub)
                        "address;name per line; - reads standard input)")
             ->type_name("FILE");
     pJson->excludes(pCsv);
-    app.add_option("--project", lProjectId, "with --csv: the project (default: the database's only project)")
-        ->type_name("ID")
-        ->check(TSubcommand::StrictId())
-        ->needs(pCsv);
+    CLI::Option* pProject =
+        app.add_option("--project", lProjectId,
+                       "with --csv or --update: the project (default: the database's only project)")
+            ->type_name("ID")
+            ->check(TSubcommand::StrictId());
+    CLI::Option* pUpdate = app.add_flag("--update", bUpdate,
+                                        "take the file as the new state of the address plan: add new addresses, "
+                                        "rename changed ones");
+    CLI::Option* pRemoveAbsent =
+        app.add_flag("--remove-absent", UpdateOptions.bRemoveAbsent,
+                     "with --update: remove the addresses the file lacks (linked ones only with --remove-links)")
+            ->needs(pUpdate);
+    app.add_flag("--remove-links", UpdateOptions.bRemoveLinks,
+                 "with --remove-absent: remove the links of the addresses removed too")
+        ->needs(pRemoveAbsent);
+    app.add_flag("--dry-run", bDryRun, "with --update: print the changes without writing them")->needs(pUpdate);
+    (void)pProject;
 }
 
 int TImportCommand::Run(TSubcommand& sub)
 {
     if (strJsonPath.empty() && strCsvPath.empty())
         throw TToolError("import needs a FILE.json or --csv FILE", TToolError::iUsageError);
+    if (lProjectId && strCsvPath.empty() && !bUpdate)
+        throw TToolError("--project needs --csv or --update", TToolError::iUsageError);
     const std::string strText = TFileText::Read(strCsvPath.empty() ? strJsonPath : strCsvPath);
+    if (bUpdate) {
+        Update(sub.DbPath(), strText);
+        return 0;
+    }
     if (!strCsvPath.empty()) {
         ImportCsv(sub.DbPath(), strText);
         return 0;
@@ -86,6 +122,33 @@ void TImportCommand::ImportCsv(const std::string& strDbPath, const std::string& 
     if (result.Layout)
         std::cout << "  address list layout " << result.Layout->Name()
                   << (result.bWindows1252 ? ", read as Windows-1252 (the file is not UTF-8)" : ", UTF-8") << "\n";
+}
+
+// The current plan and the list are read, and the change set applied, in
+// one write transaction (a dry run: one read snapshot).
+void TImportCommand::Update(const std::string& strDbPath, const std::string& strText)
+{
+    TProjectSession session(strDbPath, bDryRun ? TSqliteHost::TOpenMode::ReadOnly : TSqliteHost::TOpenMode::ReadWrite);
+    const TProjectSummary project = session.ChooseProject(lProjectId);
+    TSqliteDatabase& db = session.Host().Database();
+    std::optional<TSqliteTransaction> writing;
+    if (!bDryRun)
+        writing.emplace(db);
+    const TProjectModel current = ReadProjectModel(db, project.lProjectId);
+    const TProjectModel list = strCsvPath.empty()
+                                   ? ReadProjectModelJson(strText)
+                                   : ReadProjectModelCsv(strText, project.lProjectId, project.strName);
+    const TChangeSet changes =
+        DiffProjects(current, UpdatedPlan(current, list, UpdateOptions, TNewGroupIds::AboveAllIn(db)));
+    const std::string& strInput = strCsvPath.empty() ? strJsonPath : strCsvPath;
+    std::cout << (bDryRun ? "Would update" : "Updated") << " project " << project.lProjectId << " '"
+              << project.strName << "' of '" << strDbPath << "' from " << ShownInputName(strInput)
+              << (bDryRun ? " (dry run, nothing written)" : "") << ":\n";
+    TChangeSetWriter::Write(std::cout, changes);
+    if (writing && !changes.Empty()) {
+        ApplyChangeSetIn(db, changes);
+        writing->Commit();
+    }
 }
 
 std::unique_ptr<TCommand> MakeImportCommand()

@@ -1,0 +1,168 @@
+#include "PlanUpdate.h"
+
+#include <map>
+#include <vector>
+
+#include "CountedText.h"
+#include "GroupStore.h"
+#include "ProjectError.h"
+
+namespace {
+
+// The groups of a model by their place: main number, (main, middle), or the
+// address's 16-bit value.
+struct TGroupIndex {
+    std::map<int, int32_t> Mains;
+    std::map<std::pair<int, int>, int32_t> Middles;
+    std::map<int, int32_t> Subs;
+
+    explicit TGroupIndex(const TProjectModel& model)
+    {
+        for (const auto& main : model.MainGroups)
+            Mains[main.second.lNumber] = main.first;
+        for (const auto& middle : model.MiddleGroups)
+            if (const auto range = model.RangeOfMiddle(middle.first))
+                Middles[{range->lMain, range->lMiddle}] = middle.first;
+        for (const auto& sub : model.SubGroups)
+            if (const auto address = model.AddressOfSub(sub.first))
+                Subs[address->Value()] = sub.first;
+    }
+};
+
+// Brings plan (a copy of the project) to the list, group by group.
+class TPlanUpdater {
+public:
+    TPlanUpdater(TProjectModel& plan, const TProjectModel& list, TNewGroupIds newIds)
+        : Plan(plan), List(list), NewIds(newIds), Index(plan)
+    {
+    }
+
+    void TakeGroups()
+    {
+        for (const auto& main : List.MainGroups)
+            MainFor(main.first);
+        for (const auto& middle : List.MiddleGroups)
+            MiddleFor(middle.first);
+        for (const auto& sub : List.SubGroups) {
+            const std::optional<TGroupAddressText> address = List.AddressOfSub(sub.first);
+            const auto existing = Index.Subs.find(address->Value());
+            if (existing != Index.Subs.end()) {
+                Plan.SubGroups[existing->second].strName = sub.second.strName;
+                continue;
+            }
+            TSubGroupRow row = sub.second;
+            row.lMiddleGroupId = MiddleFor(sub.second.lMiddleGroupId);
+            const int32_t lId = NewIds.lSub++;
+            Plan.SubGroups[lId] = row;
+            Index.Subs[address->Value()] = lId;
+        }
+    }
+
+    void RemoveAbsent(bool bRemoveLinks)
+    {
+        const TGroupIndex listed(List);
+        std::vector<std::string> linked;
+        for (auto sub = Plan.SubGroups.begin(); sub != Plan.SubGroups.end();) {
+            const std::optional<TGroupAddressText> address = Plan.AddressOfSub(sub->first);
+            if (listed.Subs.count(address->Value())) {
+                ++sub;
+                continue;
+            }
+            const size_t nLinks = RemoveLinksTo(sub->first, bRemoveLinks);
+            if (nLinks != 0 && !bRemoveLinks) {
+                linked.push_back(address->ToString() + " '" + sub->second.strName + "' (" +
+                                 CountedText(nLinks, "link") + ")");
+                ++sub;
+                continue;
+            }
+            sub = Plan.SubGroups.erase(sub);
+        }
+        if (!linked.empty()) {
+            std::string strText = CountedText(linked.size(), "address", "addresses") +
+                                  " absent from the list " + (linked.size() == 1 ? "is" : "are") +
+                                  " linked (--remove-links removes their links too):";
+            for (const std::string& strAddress : linked)
+                strText += " " + strAddress + (&strAddress == &linked.back() ? "" : ",");
+            throw TProjectError(strText);
+        }
+    }
+
+private:
+    // The links to a sub group: counted, and removed when bRemove.
+    size_t RemoveLinksTo(int32_t lSubGroupId, bool bRemove)
+    {
+        size_t nLinks = 0;
+        for (auto link = Plan.Links.begin(); link != Plan.Links.end();) {
+            if (link->first.second != lSubGroupId) {
+                ++link;
+                continue;
+            }
+            ++nLinks;
+            link = bRemove ? Plan.Links.erase(link) : std::next(link);
+        }
+        return nLinks;
+    }
+
+    // A range named in the list: renamed when the list gives it a name.
+    template <class TRow>
+    static void TakeName(TRow& row, const TRow& listed)
+    {
+        if (!listed.strName.empty())
+            row.strName = listed.strName;
+    }
+
+    int32_t MainFor(int32_t lListId)
+    {
+        const TMainGroupRow& listed = List.MainGroups.at(lListId);
+        const auto existing = Index.Mains.find(listed.lNumber);
+        if (existing != Index.Mains.end()) {
+            TakeName(Plan.MainGroups[existing->second], listed);
+            return existing->second;
+        }
+        const int32_t lId = NewIds.lMain++;
+        Plan.MainGroups[lId] = listed;
+        Index.Mains[listed.lNumber] = lId;
+        return lId;
+    }
+
+    int32_t MiddleFor(int32_t lListId)
+    {
+        const TMiddleGroupRow& listed = List.MiddleGroups.at(lListId);
+        const std::optional<TGroupAddressText> range = List.RangeOfMiddle(lListId);
+        const auto existing = Index.Middles.find({range->lMain, range->lMiddle});
+        if (existing != Index.Middles.end()) {
+            TakeName(Plan.MiddleGroups[existing->second], listed);
+            return existing->second;
+        }
+        TMiddleGroupRow row = listed;
+        row.lMainGroupId = MainFor(listed.lMainGroupId);
+        const int32_t lId = NewIds.lMiddle++;
+        Plan.MiddleGroups[lId] = row;
+        Index.Middles[{range->lMain, range->lMiddle}] = lId;
+        return lId;
+    }
+
+    TProjectModel& Plan;
+    const TProjectModel& List;
+    TNewGroupIds NewIds;
+    TGroupIndex Index;
+};
+
+} // namespace
+
+TNewGroupIds TNewGroupIds::AboveAllIn(TSqliteDatabase& db)
+{
+    return TNewGroupIds{TGroupStore::NextFreeId(db, "main_groups"), TGroupStore::NextFreeId(db, "middle_groups"),
+                        TGroupStore::NextFreeId(db, "sub_groups")};
+}
+
+TProjectModel UpdatedPlan(const TProjectModel& current, const TProjectModel& list, const TPlanUpdateOptions& options,
+                          TNewGroupIds newIds)
+{
+    TProjectModel plan = current;
+    TPlanUpdater updater(plan, list, newIds);
+    updater.TakeGroups();
+    if (options.bRemoveAbsent)
+        updater.RemoveAbsent(options.bRemoveLinks);
+    return plan;
+}

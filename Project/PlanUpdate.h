@@ -1,0 +1,42 @@
+// UpdatedPlan: a project with its address plan brought to the state of a
+// newer list (a JSON project or a CSV list of group addresses), as the state
+// a change set then leads to (DiffProjects of the two).
+//
+// Matched by address: an address of the list that the project has keeps its
+// id and takes the list's name; one it lacks is added with the list's name
+// and details, under its main and middle group (made when missing, with
+// the list's names). A main or middle group the list names otherwise is
+// renamed; one it gives without a name (a CSV list makes them so) keeps
+// its name. Devices, their objects and the definitions stay as they are.
+//
+// With bRemoveAbsent, addresses the list lacks are removed; those that
+// device objects link are refused, all named in one TProjectError, unless
+// bRemoveLinks lets their links go too. Main and middle groups stay.
+#ifndef VARNOKEXT_PROJECT_PLANUPDATE_H
+#define VARNOKEXT_PROJECT_PLANUPDATE_H
+
+#include <cstdint>
+
+#include "ProjectModel.h"
+
+class TSqliteDatabase;
+
+struct TPlanUpdateOptions {
+    bool bRemoveAbsent = false;
+    bool bRemoveLinks = false;
+};
+
+// The ids new groups get: above every id of their kind in the database (all
+// projects), so that the change set's additions are free.
+struct TNewGroupIds {
+    int32_t lMain = 1;
+    int32_t lMiddle = 1;
+    int32_t lSub = 1;
+
+    static TNewGroupIds AboveAllIn(TSqliteDatabase& db);
+};
+
+TProjectModel UpdatedPlan(const TProjectModel& current, const TProjectModel& list, const TPlanUpdateOptions& options,
+                          TNewGroupIds newIds);
+
+#endif
