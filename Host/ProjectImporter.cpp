@@ -4,8 +4,10 @@
 #include <functional>
 #include <limits>
 
+#include "AddressForm.h"
 #include "HostError.h"
 #include "JsonElement.h"
+#include "ProjectAddressForm.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
@@ -172,6 +174,8 @@ int32_t TProjectImporter::Import(const std::string& strJsonText)
     ImportParameters(root);
     ImportCommObjects(root);
     ImportDevices(root, store);
+    if (const std::optional<TGrpAddrForm> form = AddressFormOf(root))
+        WriteAddressForm(Db, lProjectId, *form);
     transaction.Commit();
     return lProjectId;
 }
@@ -194,10 +198,39 @@ int32_t TProjectImporter::Reference(const TJsonElement& element, const char* szM
     return lId;
 }
 
+// The form to store: the project's "addressForm" when given; for a project
+// this import makes, else the one form of its flat address list's texts
+// (none when they mix forms or the groups are nested: three-level stays).
+std::optional<TGrpAddrForm> TProjectImporter::AddressFormOf(const TJsonElement& root) const
+{
+    const TJsonElement project = root.Member("project");
+    if (project.Has("addressForm")) {
+        const TJsonElement member = project.Member("addressForm");
+        const std::string strName = member.Text();
+        const std::vector<std::string> names = TAddressForm::Names();
+        if (std::find(names.begin(), names.end(), strName) == names.end())
+            member.Fail("expected \"three-level\", \"two-level\" or \"free\"");
+        return TAddressForm::Of(strName);
+    }
+    if (!bNewProject || !root.Has("groupAddresses"))
+        return std::nullopt;
+    std::optional<TGrpAddrForm> form;
+    for (const TJsonElement& entry : root.Items("groupAddresses")) {
+        const TGrpAddrForm entryForm = TAddressForm::OfText(TGroupAddressText::Trimmed(entry.Member("address").Text()));
+        if (form && *form != entryForm)
+            return std::nullopt;
+        form = entryForm;
+    }
+    return form;
+}
+
 // A project that exists already is added to, when the names agree.
 void TProjectImporter::ImportProject(const TJsonElement& project)
 {
-    project.ExpectObject({"id", "name"});
+    if (bVersion2)
+        project.ExpectObject({"id", "name", "addressForm"});
+    else
+        project.ExpectObject({"id", "name"});
     lProjectId = project.Id("id");
     const std::string strName = project.Text("name");
     TSqliteStatement existing(Db, "SELECT name FROM projects WHERE id = ?1");
@@ -209,6 +242,7 @@ void TProjectImporter::ImportProject(const TJsonElement& project)
     }
     TSqliteStatement insert(Db, "INSERT INTO projects (id, name) VALUES (?1, ?2)");
     insert.Bind(1, lProjectId).Bind(2, strName).Run();
+    bNewProject = true;
 }
 
 void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store)

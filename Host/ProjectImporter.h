@@ -9,8 +9,10 @@
 #define VARNOKEXT_HOST_PROJECTIMPORTER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "GroupAddressLayout.h"
 #include "GroupStore.h"
 
 class TJsonElement;
@@ -25,6 +27,7 @@ public:
 
 private:
     void ImportProject(const TJsonElement& project);
+    std::optional<TGrpAddrForm> AddressFormOf(const TJsonElement& root) const;
     void ImportGroups(const TJsonElement& root, TGroupStore& store);
     void ImportGroupAddresses(const TJsonElement& root, TGroupStore& store);
     void ImportParameters(const TJsonElement& root);
@@ -49,7 +52,8 @@ private:
 
     TSqliteDatabase& Db;
     int32_t lProjectId = 0;
-    bool bVersion2 = false; // the file's format version is 2
+    bool bVersion2 = false;   // the file's format version is 2
+    bool bNewProject = false; // the project is made by this import
 };
 
 #endif

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AddressForm.h"
 #include "ExportedText.h"
 #include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
 #include "HostError.h"
+#include "ProjectAddressForm.h"
 #include "ProjectImporter.h"
 #include "SqliteStatement.h"
 #include "Utf8Text.h"
@@ -130,7 +132,8 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
     TOrderedJson document;
     document["format"] = "varnok-project";
     document["version"] = 2;
-    document["project"] = TOrderedJson{{"id", lProjectId}, {"name", strName}};
+    document["project"] = TOrderedJson{
+        {"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(StoredAddressForm(db, lProjectId))}};
     const bool bNested = form == TGrpAddrForm::ThreeLevel;
     document["groups"] = GroupsAsJson(db, lProjectId, bNested);
     if (!bNested)

@@ -111,8 +111,16 @@ ALTER TABLE comm_objects ADD COLUMN value_type_sub INTEGER CHECK (value_type_sub
 ALTER TABLE comm_objects ADD COLUMN size_bits INTEGER CHECK (size_bits BETWEEN 1 AND 65535);
 )SQL";
 
+// The form a project's addresses are shown in by default (AddressForm.h
+// names); a version-1 file is read as three-level.
+static const char* const szVersion2ProjectAddressForm = R"SQL(
+ALTER TABLE projects ADD COLUMN address_form TEXT NOT NULL DEFAULT 'three-level'
+    CHECK (address_form IN ('three-level', 'two-level', 'free'));
+)SQL";
+
 static const TSchemaStep StepsToVersion2[] = {
     {"group address details and value types", szVersion2GroupDetails},
+    {"the projects' address form", szVersion2ProjectAddressForm},
 };
 
 const TSchemaUpgrade EtsProjectSchemaUpgrades[] = {

@@ -11,6 +11,7 @@ std::unique_ptr<TCommand> MakeTreeCommand();
 std::unique_ptr<TCommand> MakeTablesCommand();
 std::unique_ptr<TCommand> MakeUsesCommand();
 std::unique_ptr<TCommand> MakeCheckCommand();
+std::unique_ptr<TCommand> MakeFormCommand();
 std::unique_ptr<TCommand> MakeParamsCommand();
 std::unique_ptr<TCommand> MakeReportCommand();
 std::unique_ptr<TCommand> MakeAddCommand();
@@ -56,6 +57,9 @@ const std::vector<TCommandRow>& CommandTable()
         {"check", "Look for problems in a project: one line per finding, exit code 1 if any",
          {TDatabase::Read, TProject::Chosen},
          MakeCheckCommand},
+        {"form", "Show or set the address form the project is shown in (three-level, two-level or free)",
+         {TDatabase::Write, TProject::Chosen},
+         MakeFormCommand},
         {"params", "List, read and write a device's parameters",
          {TDatabase::WriteWithSet, TProject::None, TDevice::Required,
           "the device"},

@@ -6,6 +6,7 @@
 
 #include "NumberText.h"
 #include "AddressForm.h"
+#include "ProjectAddressForm.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
 
@@ -74,15 +75,17 @@ std::string TSubcommand::DefaultDbPath()
 
 CLI::Option* TSubcommand::AddFormOption()
 {
-    return pApp->add_option("--form", strForm, "the addresses as three-level (1/2/5, the default), two-level (1/517) "
-                                               "or free (2565, the 16-bit value)")
+    return pApp->add_option("--form", strForm, "the addresses as three-level (1/2/5), two-level (1/517) or free "
+                                               "(2565, the 16-bit value); default: the project's stored form")
         ->type_name("FORM")
         ->check(CLI::IsMember(TAddressForm::Names()));
 }
 
 TGrpAddrForm TSubcommand::Form() const
 {
-    return TAddressForm::Of(strForm);
+    if (!strForm.empty() || !pSession || !ChosenProject)
+        return TAddressForm::Of(strForm);
+    return StoredAddressForm(pSession->Host().Database(), ChosenProject->lProjectId);
 }
 
 TSqliteHost::TOpenMode TSubcommand::OpenMode() const

@@ -69,7 +69,8 @@ public:
     const TProjectSummary& Project() const;
     // The device given with --device, if any.
     const std::optional<TDeviceSummary>& Device() const { return ChosenDevice; }
-    // The form given (three-level without --form).
+    // The form given with --form, else the chosen project's stored form
+    // (three-level without a project).
     TGrpAddrForm Form() const;
     // The device the library reads the project's tree through: the device
     // given, else the project's own project device (so a project without

@@ -83,3 +83,59 @@ TEST_F(TToolCommandLineTest, AWaitForAnotherProgramsLockIsToldAfterASecond)
                              "(up to 10 seconds)\n");
     EXPECT_EQ(result.strOut, RunOnSample({"projects"}).strOut);
 }
+
+TEST_F(TToolCommandLineTest, TheStoredAddressFormIsEveryCommandsDefault)
+{
+    // A flat list in the two-level form: the project is shown so from then on.
+    WriteFile("flat.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Flat"},
+        "groupAddresses": [{"address": "1/517", "name": "Hall", "id": 11}, {"address": "1/3", "name": "Kitchen", "id": 12}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "flat.db", "import", "flat.json"})));
+    const std::string strTwoLevelTree = "Flat (project 1, 2 group addresses)\n"
+                                        "\u2514\u2500\u2500 1\n"
+                                        "    \u251c\u2500\u2500 1/3 Kitchen\n"
+                                        "    \u2514\u2500\u2500 1/517 Hall\n";
+    EXPECT_EQ(Run({"--db", "flat.db", "tree"}).strOut, strTwoLevelTree);
+    EXPECT_EQ(Run({"--db", "flat.db", "form"}).strOut, "The addresses of project 1 'Flat' are shown two-level.\n");
+    EXPECT_EQ(Run({"--db", "flat.db", "uses", "2565"}).strOut, "Group address 1/517 'Hall' (id 11): 0 uses\n");
+    EXPECT_NE(Run({"--db", "flat.db", "check"}).strOut.find("group address 1/517 'Hall' (id 11)"), std::string::npos);
+    // --form still wins.
+    EXPECT_EQ(Run({"--db", "flat.db", "uses", "2565", "--form", "three-level"}).strOut,
+              "Group address 1/2/5 'Hall' (id 11): 0 uses\n");
+
+    // Set by the command; an export carries it into another database.
+    const TToolResult set = Run({"--db", "flat.db", "form", "free"});
+    ASSERT_TRUE(Succeeded(set));
+    EXPECT_EQ(set.strOut, "The addresses of project 1 'Flat' are shown free from now on.\n");
+    EXPECT_EQ(Run({"--db", "flat.db", "tree"}).strOut, "Flat (project 1, 2 group addresses)\n"
+                                                        "\u251c\u2500\u2500 2051 Kitchen\n"
+                                                        "\u2514\u2500\u2500 2565 Hall\n");
+    const TToolResult exported = Run({"--db", "flat.db", "export", "-o", "flat-out.json"});
+    ASSERT_TRUE(Succeeded(exported));
+    ASSERT_TRUE(Succeeded(Run({"--db", "copy.db", "import", "flat-out.json"})));
+    EXPECT_EQ(Run({"--db", "copy.db", "form"}).strOut, "The addresses of project 1 'Flat' are shown free.\n");
+    EXPECT_TRUE(FailedWith(Run({"--db", "flat.db", "form", "four-level"}), 2, "four-level"));
+
+    // Nested groups keep three-level; init takes the form too.
+    ASSERT_TRUE(Succeeded(Run({"--db", "new.db", "init", "Plan", "--form", "two-level"})));
+    EXPECT_EQ(Run({"--db", "new.db", "form"}).strOut, "The addresses of project 1 'Plan' are shown two-level.\n");
+    EXPECT_EQ(RunOnSample({"form"}).strOut,
+              "The addresses of project 1 'Sample Building' are shown three-level.\n");
+
+    nlohmann::json bad = nlohmann::json::parse(ReadFile("flat.json"));
+    bad["project"]["addressForm"] = "two";
+    WriteFile("bad.json", bad.dump());
+    EXPECT_TRUE(FailedWith(Run({"--db", "bad.db", "import", "bad.json"}), 1, "project.addressForm"));
+    EXPECT_FALSE(Exists("bad.db"));
+}
+
+TEST_F(TToolCommandLineTest, AVersionOneDatabaseIsShownThreeLevelUntilAFormIsStored)
+{
+    std::filesystem::copy_file(VARNOK_VERSION1_DB, PathOf("old.db"));
+    const std::string strBefore = ReadFile("old.db");
+    EXPECT_EQ(Run({"--db", "old.db", "form"}).strOut, "The addresses of project 1 'Test House' are shown three-level.\n");
+    EXPECT_EQ(Run({"--db", "old.db", "uses", "1/0/9"}).strOut.rfind("Group address 1/0/9 'Corridor'", 0), 0u);
+    EXPECT_EQ(ReadFile("old.db"), strBefore); // reading changes nothing
+
+    ASSERT_TRUE(Succeeded(Run({"--db", "old.db", "form", "two-level"})));
+    EXPECT_EQ(Run({"--db", "old.db", "uses", "1/0/9"}).strOut.rfind("Group address 1/9 'Corridor'", 0), 0u);
+}

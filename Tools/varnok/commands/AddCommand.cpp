@@ -56,7 +56,7 @@ void TAddCommand::Declare(TSubcommand& sub)
 int TAddCommand::Run(TSubcommand& sub)
 {
     const TGroupAddressText address = TSubcommand::AddressArgument(strAddress);
-    const std::string strText = address.ToString();
+    const std::string strText = address.ToString(sub.Form());
     if (strName.size() > nMaxNameLength)
         throw TToolError("the name has " + TUtf8Text::SizeText(strName) + "; a group address keeps at most " +
                              std::to_string(nMaxNameLength) + " bytes",

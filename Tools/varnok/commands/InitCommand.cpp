@@ -2,7 +2,8 @@
 // addresses, no devices) in the database, creating the database when it is
 // missing, so that a CSV list can be imported into it. The new project's id
 // is one above the database's highest (1 in a new database); a project of
-// the same name is refused. It goes in like a JSON import (TJsonImport): on
+// the same name is refused. --form stores the form its addresses are shown
+// in (varnok form changes it later). It goes in like a JSON import (TJsonImport): on
 // failure nothing is left behind.
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AddressForm.h"
 #include "Command.h"
 #include "JsonImport.h"
 #include "ProjectSession.h"
@@ -36,6 +38,8 @@ private:
 void TInitCommand::Declare(TSubcommand& sub)
 {
     sub.App().add_option("NAME", strName, "the project's name")->required();
+    sub.AddFormOption()->description("the form its addresses are shown in: three-level (1/2/5, the default), "
+                                     "two-level (1/517) or free (2565)");
 }
 
 int32_t TInitCommand::NewProjectId(const std::string& strDbPath) const
@@ -61,9 +65,10 @@ int TInitCommand::Run(TSubcommand& sub)
     if (strName.empty())
         throw TToolError("the project needs a name", TToolError::iUsageError);
     const int32_t lProjectId = NewProjectId(sub.DbPath());
-    const nlohmann::json skeleton = {{"format", "varnok-project"},
-                                     {"version", 1},
-                                     {"project", {{"id", lProjectId}, {"name", strName}}}};
+    const nlohmann::json skeleton = {
+        {"format", "varnok-project"},
+        {"version", 2},
+        {"project", {{"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(sub.Form())}}}};
     TJsonImport::IntoDatabase(sub.DbPath(), skeleton.dump());
     std::cout << "Created project " << lProjectId << " '" << strName << "' in '" << sub.DbPath() << "'.\n";
     return 0;

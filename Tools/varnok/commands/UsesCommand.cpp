@@ -44,9 +44,9 @@ std::string GroupText(const TLinkRow& link)
     return link.uGroupNumber == 0 ? "-" : std::to_string(link.uGroupNumber);
 }
 
-void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses)
+void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
 {
-    out << "Group address " << GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel) << " '" << sub.strName << "' (id " << sub.lId
+    out << "Group address " << GrpAddrText(sub.wGrpAddr, form) << " '" << sub.strName << "' (id " << sub.lId
         << "): " << CountedText(uses.size(), "use") << "\n";
     if (uses.empty())
         return;
@@ -59,7 +59,7 @@ void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
     table.Write(out);
 }
 
-void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses)
+void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const TAddressUse& use : uses)
@@ -71,7 +71,7 @@ void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
                         {"flag", use.pLink->wLinkFlag},
                         {"group", use.pLink->uGroupNumber == 0 ? nlohmann::ordered_json()
                                                                : nlohmann::ordered_json(use.pLink->uGroupNumber)}});
-    out << JsonText({{"address", GrpAddrText(sub.wGrpAddr, TGrpAddrForm::ThreeLevel)},
+    out << JsonText({{"address", GrpAddrText(sub.wGrpAddr, form)},
                      {"value", sub.wGrpAddr},
                      {"id", sub.lId},
                      {"name", sub.strName},
@@ -103,6 +103,7 @@ void TUsesCommand::Declare(TSubcommand& sub)
     CLI::App& app = sub.App();
     app.add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
     app.add_flag("--json", bJson, "print JSON instead of a table");
+    sub.AddFormOption();
 }
 
 int TUsesCommand::Run(TSubcommand& sub)
@@ -114,12 +115,12 @@ int TUsesCommand::Run(TSubcommand& sub)
     const std::optional<TAddressUses> found = TAddressUses::Find(project, wGrpAddr);
     if (!found)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
-                         "' has no group address " + GrpAddrText(wGrpAddr, TGrpAddrForm::ThreeLevel));
+                         "' has no group address " + GrpAddrText(wGrpAddr, sub.Form()));
     WarnUnnumbered(project, found->Uses);
     if (bJson)
-        WriteJson(std::cout, *found->pSubGroup, found->Uses);
+        WriteJson(std::cout, *found->pSubGroup, found->Uses, sub.Form());
     else
-        WriteText(std::cout, *found->pSubGroup, found->Uses);
+        WriteText(std::cout, *found->pSubGroup, found->Uses, sub.Form());
     if (project.FailedCount() > 0)
         throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
                          "their uses are not shown");

@@ -1,5 +1,6 @@
 #include "AddressForm.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,4 +35,16 @@ std::vector<std::string> TAddressForm::Names()
     for (const auto& entry : Forms)
         names.push_back(entry.second);
     return names;
+}
+
+TGrpAddrForm TAddressForm::OfText(const std::string& strText)
+{
+    switch (std::count(strText.begin(), strText.end(), '/')) {
+    case 0:
+        return TGrpAddrForm::Free;
+    case 1:
+        return TGrpAddrForm::TwoLevel;
+    default:
+        return TGrpAddrForm::ThreeLevel;
+    }
 }
