@@ -32,10 +32,10 @@ TGroupAddressText TSubcommand::AddressArgument(const std::string& strText)
 }
 
 TSubcommand::TSubcommand(CLI::App& parent, const TCommandRow& row, std::string& strDbPath, TBoxPrinter& boxes)
-    : Row_(row), pApp(parent.add_subcommand(row.szName, row.szSummary)), strDbPath(strDbPath), BoxPrinter(boxes),
+    : CommandRow(row), pApp(parent.add_subcommand(row.szName, row.szSummary)), strDbPath(strDbPath), Printer(boxes),
       pCommand(row.Make())
 {
-    const TCommandNeeds& Needs = Row_.Needs;
+    const TCommandNeeds& Needs = CommandRow.Needs;
     AddDbOption(*pApp, strDbPath);
     if (Needs.Project == TCommandNeeds::TProject::IfGiven)
         pApp->add_option("--project", lProjectId, "select this project")->type_name("ID")->check(StrictId());
@@ -90,7 +90,7 @@ TGrpAddrForm TSubcommand::Form() const
 
 TSqliteHost::TOpenMode TSubcommand::OpenMode() const
 {
-    switch (Row_.Needs.Database) {
+    switch (CommandRow.Needs.Database) {
     case TCommandNeeds::TDatabase::Write:
         return TSqliteHost::TOpenMode::ReadWrite;
     case TCommandNeeds::TDatabase::WriteWithSet:
@@ -102,7 +102,7 @@ TSqliteHost::TOpenMode TSubcommand::OpenMode() const
 
 int TSubcommand::Execute()
 {
-    if (Row_.Needs.Database == TCommandNeeds::TDatabase::Own)
+    if (CommandRow.Needs.Database == TCommandNeeds::TDatabase::Own)
         return pCommand->Run(*this);
     TProjectSession session(strDbPath, OpenMode());
     pSession = &session;
@@ -121,10 +121,10 @@ void TSubcommand::Choose()
     if (lDeviceId) {
         // A device names its project (and must be part of the one given).
         ChosenDevice = pSession->ChooseDevice(lDeviceId, lProjectId);
-        if (Row_.Needs.Project != TCommandNeeds::TProject::None)
+        if (CommandRow.Needs.Project != TCommandNeeds::TProject::None)
             ChosenProject = pSession->ProjectById(ChosenDevice->lProjectId);
-    } else if (Row_.Needs.Project == TCommandNeeds::TProject::Chosen ||
-               (Row_.Needs.Project == TCommandNeeds::TProject::IfGiven && lProjectId)) {
+    } else if (CommandRow.Needs.Project == TCommandNeeds::TProject::Chosen ||
+               (CommandRow.Needs.Project == TCommandNeeds::TProject::IfGiven && lProjectId)) {
         ChosenProject = pSession->ChooseProject(lProjectId);
     }
 }

@@ -38,7 +38,7 @@ public:
     TSubcommand(const TSubcommand&) = delete;
     TSubcommand& operator=(const TSubcommand&) = delete;
 
-    const TCommandRow& Row() const { return Row_; }
+    const TCommandRow& Row() const { return CommandRow; }
     bool Chosen() const { return pApp->parsed(); }
     // Opens the database as declared, chooses the project and device, runs.
     int Execute();
@@ -77,16 +77,16 @@ public:
     // devices is read too).
     int32_t TreeDeviceId() const;
     // The printer of the library's boxes, for a command that holds some back.
-    TBoxPrinter& Boxes() const { return BoxPrinter; }
+    TBoxPrinter& Boxes() const { return Printer; }
 
 private:
     TSqliteHost::TOpenMode OpenMode() const;
     void Choose();
 
-    const TCommandRow& Row_;
+    const TCommandRow& CommandRow;
     CLI::App* pApp;
     std::string& strDbPath;
-    TBoxPrinter& BoxPrinter;
+    TBoxPrinter& Printer;
     std::unique_ptr<TCommand> pCommand;
     std::optional<int32_t> lProjectId;
     std::optional<int32_t> lDeviceId;

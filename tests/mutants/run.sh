@@ -17,7 +17,7 @@
 # Environment: MUTANT_TREE (the tree to copy, default this checkout: its
 # tracked and untracked files as they are now), MUTANT_WORK (scratch folder,
 # default build/mutants), MUTANT_TESTS (ctest regex of the suites to run,
-# default the host and tool suites), MUTANT_TIMEOUT (seconds per test
+# default the host, project and tool suites), MUTANT_TIMEOUT (seconds per test
 # program, default 120), JOBS (default 8). GTEST_FILTER reaches the test
 # programs, so the figures without some tests can be had too, e.g.
 #   GTEST_FILTER='-HostFault*:TToolFault*:TToolAnnex*' tests/mutants/run.sh
@@ -26,7 +26,7 @@ set -uo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 tree=$(cd "${MUTANT_TREE:-$repo}" && pwd)
 work=${MUTANT_WORK:-$repo/build/mutants}
-tests=${MUTANT_TESTS:-^(Host|VarnokTool)}
+tests=${MUTANT_TESTS:-^(Host|Project|VarnokTool)}
 timeout=${MUTANT_TIMEOUT:-120}
 jobs=${JOBS:-8}
 src=$work/src
