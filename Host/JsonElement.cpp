@@ -4,68 +4,102 @@
 #include <limits>
 
 #include "HostError.h"
-#include "JsonElementBuilder.h"
 #include "Utf8Text.h"
 
 namespace {
 
-constexpr int64_t lMaxId = std::numeric_limits<int32_t>::max();
+using TType = TJsonDocument::TType;
 
-const char* TypeName(const nlohmann::json& value)
-{
-    return value.type_name();
-}
+constexpr int64_t lMaxId = std::numeric_limits<int32_t>::max();
 
 bool IsWholeBeyond64Bits(double dValue)
 {
     return std::isfinite(dValue) && std::floor(dValue) == dValue && std::fabs(dValue) >= 0x1p63;
 }
 
+std::string OutOfRange(const std::string& strValue, int64_t lMin, int64_t lMax)
+{
+    return strValue + " is out of range " + std::to_string(lMin) + ".." + std::to_string(lMax);
+}
+
 } // namespace
 
-TJsonElement::TJsonElement(const nlohmann::json& value, std::string strPathArg)
-    : pValue(&value), strPath(std::move(strPathArg))
+TJsonElement::TJsonElement(const TJsonDocument& document, TNode node) : pDocument(&document), Node(node)
 {
 }
 
-nlohmann::json TJsonElement::Parse(const std::string& strText)
+// Walks down from the root to this element; only failures need it.
+std::string TJsonElement::Path() const
 {
-    return TJsonElementBuilder::Build(strText);
+    std::string strPath;
+    TNode container = 0;
+    while (container != Node) {
+        const bool bArray = pDocument->Type(container) == TType::Array;
+        size_t dwIndex = 0;
+        TNode child = pDocument->FirstChild(container);
+        while (pDocument->After(child) <= Node) {
+            child = pDocument->After(child);
+            ++dwIndex;
+        }
+        if (bArray)
+            strPath += "[" + std::to_string(dwIndex) + "]";
+        else
+            strPath += (strPath.empty() ? "" : ".") + pDocument->Name(child);
+        container = child;
+    }
+    return strPath;
 }
 
 void TJsonElement::Fail(const std::string& strWhat) const
 {
+    const std::string strPath = Path();
     throw THostError((strPath.empty() ? std::string("document") : strPath) + ": " + strWhat);
 }
 
 void TJsonElement::ExpectObject(std::initializer_list<const char*> members) const
 {
-    if (!pValue->is_object())
-        Fail(std::string("expected an object, found ") + TypeName(*pValue));
-    for (const auto& member : pValue->items()) {
+    if (Type() != TType::Object)
+        Fail(std::string("expected an object, found ") + pDocument->TypeName(Node));
+    std::vector<int> allowed;
+    for (const char* szMember : members)
+        allowed.push_back(pDocument->MemberIndex(szMember));
+    // The first unknown name in name order, as a sorted object would list it.
+    std::optional<std::string> firstUnknown;
+    for (TNode child = pDocument->FirstChild(Node); child < pDocument->After(Node); child = pDocument->After(child)) {
+        const int iMember = pDocument->MemberIndex(child);
         bool bKnown = false;
-        for (const char* szMember : members)
-            bKnown = bKnown || member.key() == szMember;
-        if (!bKnown)
-            Fail("unknown member \"" + member.key() + "\"");
+        for (int iAllowed : allowed)
+            bKnown = bKnown || (iMember >= 0 && iMember == iAllowed);
+        const std::string strName = bKnown ? std::string() : pDocument->Name(child);
+        if (!bKnown && (!firstUnknown || strName < *firstUnknown))
+            firstUnknown = strName;
     }
+    if (firstUnknown)
+        Fail("unknown member \"" + *firstUnknown + "\"");
+}
+
+std::optional<TJsonElement::TNode> TJsonElement::Find(const char* szMember) const
+{
+    const int iMember = pDocument->MemberIndex(szMember);
+    if (Type() != TType::Object)
+        return std::nullopt;
+    for (TNode child = pDocument->FirstChild(Node); child < pDocument->After(Node); child = pDocument->After(child))
+        if (pDocument->MemberIndex(child) == iMember)
+            return child;
+    return std::nullopt;
 }
 
 bool TJsonElement::Has(const char* szMember) const
 {
-    return pValue->is_object() && pValue->contains(szMember);
-}
-
-std::string TJsonElement::MemberPath(const char* szMember) const
-{
-    return strPath.empty() ? std::string(szMember) : strPath + "." + szMember;
+    return Find(szMember).has_value();
 }
 
 TJsonElement TJsonElement::Member(const char* szMember) const
 {
-    if (!Has(szMember))
+    const std::optional<TNode> member = Find(szMember);
+    if (!member)
         Fail(std::string("missing member \"") + szMember + "\"");
-    return TJsonElement(pValue->at(szMember), MemberPath(szMember));
+    return TJsonElement(*pDocument, *member);
 }
 
 std::vector<TJsonElement> TJsonElement::Items(const char* szMember) const
@@ -74,33 +108,33 @@ std::vector<TJsonElement> TJsonElement::Items(const char* szMember) const
     if (!Has(szMember))
         return items;
     const TJsonElement array = Member(szMember);
-    if (!array.pValue->is_array())
-        array.Fail(std::string("expected an array, found ") + TypeName(*array.pValue));
-    for (size_t i = 0; i < array.pValue->size(); ++i)
-        items.emplace_back((*array.pValue)[i], array.strPath + "[" + std::to_string(i) + "]");
+    if (array.Type() != TType::Array)
+        array.Fail(std::string("expected an array, found ") + pDocument->TypeName(array.Node));
+    for (TNode item = pDocument->FirstChild(array.Node); item < pDocument->After(array.Node);
+         item = pDocument->After(item))
+        items.emplace_back(*pDocument, item);
     return items;
 }
 
 int64_t TJsonElement::Integer(int64_t lMin, int64_t lMax) const
 {
     // A whole number beyond 64 bits reaches us as a floating-point one.
-    if (pValue->is_number_float() && IsWholeBeyond64Bits(pValue->get<double>()))
-        Fail(pValue->dump() + " is out of range " + std::to_string(lMin) + ".." + std::to_string(lMax));
-    if (!pValue->is_number_integer())
-        Fail(std::string("expected an integer, found ") + TypeName(*pValue));
-    const bool bHuge = pValue->is_number_unsigned() &&
-                       pValue->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    const int64_t lValue = bHuge ? std::numeric_limits<int64_t>::max() : pValue->get<int64_t>();
+    if (Type() == TType::Float && IsWholeBeyond64Bits(pDocument->Float(Node)))
+        Fail(OutOfRange(pDocument->Dump(Node), lMin, lMax));
+    if (Type() != TType::Integer && Type() != TType::Unsigned)
+        Fail(std::string("expected an integer, found ") + pDocument->TypeName(Node));
+    const bool bHuge = Type() == TType::Unsigned; // above the int64_t range
+    const int64_t lValue = bHuge ? std::numeric_limits<int64_t>::max() : pDocument->Integer(Node);
     if (bHuge || lValue < lMin || lValue > lMax)
-        Fail(pValue->dump() + " is out of range " + std::to_string(lMin) + ".." + std::to_string(lMax));
+        Fail(OutOfRange(pDocument->Dump(Node), lMin, lMax));
     return lValue;
 }
 
 std::string TJsonElement::Text() const
 {
-    if (!pValue->is_string())
-        Fail(std::string("expected a text, found ") + TypeName(*pValue));
-    const std::string& strText = pValue->get_ref<const std::string&>();
+    if (Type() != TType::String)
+        Fail(std::string("expected a text, found ") + pDocument->TypeName(Node));
+    std::string strText = pDocument->Text(Node);
     const std::string strRefusal = TUtf8Text::Refusal(strText);
     if (!strRefusal.empty())
         Fail("the text " + strRefusal);
@@ -144,7 +178,7 @@ bool TJsonElement::Boolean(const char* szMember, bool bDefault) const
     if (!Has(szMember))
         return bDefault;
     const TJsonElement member = Member(szMember);
-    if (!member.pValue->is_boolean())
-        member.Fail(std::string("expected true or false, found ") + TypeName(*member.pValue));
-    return member.pValue->get<bool>();
+    if (member.Type() != TType::Boolean)
+        member.Fail(std::string("expected true or false, found ") + pDocument->TypeName(member.Node));
+    return pDocument->Boolean(member.Node);
 }

@@ -1,9 +1,12 @@
-// TJsonElement: one element of a parsed JSON document together with its path
-// ("devices[2].objects[0]"), for reading an import file with errors that
-// name the element.
+// TJsonElement: one element of a parsed JSON document (TJsonDocument), for
+// reading an import file with errors that name the element by its path
+// ("devices[2].objects[0]").
 //
-// Holds a reference into the caller's document, which must outlive it. Every
-// check that fails raises THostError "<path>: <what is wrong>".
+// Holds a reference to the caller's document, which must outlive it; the
+// path is worked out only when a check fails. Every check that fails raises
+// THostError "<path>: <what is wrong>". Member names asked for must be in
+// the document's member table (std::logic_error otherwise): the document
+// keeps no others.
 #ifndef VARNOKEXT_HOST_JSONELEMENT_H
 #define VARNOKEXT_HOST_JSONELEMENT_H
 
@@ -13,17 +16,16 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "JsonDocument.h"
 
 class TJsonElement {
 public:
-    TJsonElement(const nlohmann::json& value, std::string strPath);
+    using TNode = TJsonDocument::TNode;
 
-    // Parses a whole document; THostError "malformed JSON: ..." for a syntax
-    // error or a member name given twice in one object.
-    static nlohmann::json Parse(const std::string& strText);
+    // The document's root element.
+    explicit TJsonElement(const TJsonDocument& document, TNode node = 0);
 
-    const std::string& Path() const { return strPath; }
+    std::string Path() const;
     [[noreturn]] void Fail(const std::string& strWhat) const;
 
     // An object whose members are all among the names given.
@@ -49,10 +51,11 @@ public:
     bool Boolean(const char* szMember, bool bDefault) const;
 
 private:
-    std::string MemberPath(const char* szMember) const;
+    std::optional<TNode> Find(const char* szMember) const;
+    TJsonDocument::TType Type() const { return pDocument->Type(Node); }
 
-    const nlohmann::json* pValue;
-    std::string strPath;
+    const TJsonDocument* pDocument;
+    TNode Node;
 };
 
 #endif

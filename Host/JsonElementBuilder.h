@@ -1,26 +1,33 @@
-// TJsonElementBuilder: the SAX handler that builds a JSON document for
-// TJsonElement::Parse and refuses a member name given twice in one object.
+// TJsonElementBuilder: the SAX handler that builds a TJsonDocument (see
+// there for what it leaves out) and refuses a member name given twice in one
+// object.
 //
-// Every member is inserted once, and each open object keeps the names it has
-// seen, so building stays linear in the size of the text (nlohmann's parse
-// callback rescans the parent at every closing brace). Syntax errors and
-// repeated names raise THostError "malformed JSON: ...".
+// Each open object keeps which known names it has seen (bits) and up to
+// nMaxUnknownNames other names, so building stays linear in the size of the
+// text and its memory bounded (past that many unknown names in one object a
+// repeated one is no longer noticed; such an object is refused for its
+// unknown members anyway). Syntax errors and repeated names raise THostError
+// "malformed JSON: ...".
 #ifndef VARNOKEXT_HOST_JSONELEMENTBUILDER_H
 #define VARNOKEXT_HOST_JSONELEMENTBUILDER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "JsonDocument.h"
+
 class TJsonElementBuilder {
 public:
     using TJson = nlohmann::json;
+    static constexpr size_t nMaxUnknownNames = 4096;
 
-    // The document built from the whole text.
-    static TJson Build(const std::string& strText);
+    explicit TJsonElementBuilder(const std::vector<TJsonMember>& members);
+    TJsonDocument Build(const std::string& strText);
 
     // ---- nlohmann's SAX events ---------------------------------------------
     bool null();
@@ -38,20 +45,45 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error);
 
 private:
-    // One open object or array: where it lives, and for an object the member
-    // names seen so far and the name of the value that comes next.
+    static constexpr uint32_t cNotKept = UINT32_MAX;
+    static constexpr int iNoMember = -1;
+
+    // One open object or array.
     struct TOpen {
-        TJson* pValue;
-        std::unordered_set<std::string> Names;
-        std::string strKey;
+        uint32_t dwNode;     // cNotKept: its content is left out
+        bool bArray;
+        bool bItemsOfObjects; // an array of objects whose items are checked
+        bool bDropItems;      // such an array after an item that is refused
+        int iItemsMember;     // the array's member (its needs), or iNoMember
+        int iAsMember;        // the member this container is the value of, or iNoMember
+        // objects
+        uint64_t qwKnownSeen;
+        std::unordered_set<std::string> UnknownSeen;
+        std::string strFirstUnknown;
+        bool bUnknown;
+        int iNextMember; // the member whose value comes next, iNoMember for an unknown name
     };
 
-    // Puts a finished or just opened value into its parent; returns where it
-    // now lives.
-    TJson* Place(TJson&& value);
+    // Where the next value goes: whether it is kept, under which member, and
+    // what the table expects there.
+    struct TPlace {
+        bool bKept;
+        int iMember;
+        bool bItem; // an item of a checked array of objects
+    };
+    TPlace NextPlace() const;
+    // Keeps a scalar value where it belongs (or leaves it out).
+    void Scalar(TJsonDocument::TType type, uint32_t dwPayload);
+    void WideScalar(TJsonDocument::TType type, uint64_t qwBits);
+    // A scalar item of a checked array is refused, and so ends the items kept.
+    void AfterScalar(const TPlace& place);
+    void Open(bool bArray);
+    void Close();
 
-    TJson Root;
-    std::vector<TOpen> Open;
+    const std::vector<TJsonMember>& Members;
+    TJsonDocument Document;
+    std::vector<TOpen> Stack;
+    bool bRootSeen = false;
 };
 
 #endif

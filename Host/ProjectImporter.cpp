@@ -23,6 +23,45 @@ constexpr int64_t lInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t lInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t lUint16Max = std::numeric_limits<uint16_t>::max();
 
+using TKind = TJsonMember::TKind;
+
+// Each array's items are refused by the import without the member named
+// (NewId, the group numbers, the address, the link's sub group), since each
+// item is read first by ExpectObject and then by that member.
+const std::vector<TJsonMember> ProjectMembers = {
+    {"format", TKind::Value},
+    {"version", TKind::Value},
+    {"project", TKind::Object},
+    {"groups", TKind::ObjectArray, "number"},
+    {"middles", TKind::ObjectArray, "number"},
+    {"subs", TKind::ObjectArray, "number"},
+    {"groupAddresses", TKind::ObjectArray, "address"},
+    {"parameters", TKind::ObjectArray, "id"},
+    {"commObjects", TKind::ObjectArray, "id"},
+    {"devices", TKind::ObjectArray, "id"},
+    {"objects", TKind::ObjectArray, "id"},
+    {"links", TKind::ObjectArray, "subgroup", "address"},
+    {"id", TKind::Value},
+    {"name", TKind::Value},
+    {"number", TKind::Value},
+    {"address", TKind::Value},
+    {"description", TKind::Value},
+    {"central", TKind::Value},
+    {"unfiltered", TKind::Value},
+    {"security", TKind::Value},
+    {"valueType", TKind::Value},
+    {"key", TKind::Value},
+    {"parameterValue", TKind::Value},
+    {"sizeBits", TKind::Value},
+    {"commObjectKey", TKind::Value},
+    {"parameter", TKind::Value},
+    {"value", TKind::Value},
+    {"text", TKind::Value},
+    {"commObject", TKind::Value},
+    {"flag", TKind::Value},
+    {"subgroup", TKind::Value},
+};
+
 // A row with that id (?1) in the project (?2).
 constexpr const char* szParameterInProject = "SELECT 1 FROM parameters WHERE id = ?1 AND project_id = ?2";
 constexpr const char* szCommObjectInProject = "SELECT 1 FROM comm_objects WHERE id = ?1 AND project_id = ?2";
@@ -140,6 +179,11 @@ TProjectImporter::TProjectImporter(TSqliteDatabase& db) : Db(db)
 {
 }
 
+const std::vector<TJsonMember>& TProjectImporter::Members()
+{
+    return ProjectMembers;
+}
+
 void TProjectImporter::ExpectGroup(const TJsonElement& group, const char* szChildren) const
 {
     if (bVersion2)
@@ -158,8 +202,8 @@ void TProjectImporter::ExpectSubGroup(const TJsonElement& sub, const char* szWhe
 
 int32_t TProjectImporter::Import(const std::string& strJsonText)
 {
-    const nlohmann::json document = TJsonElement::Parse(strJsonText);
-    const TJsonElement root(document, "");
+    const TJsonDocument document = TJsonDocument::Parse(strJsonText, ProjectMembers);
+    const TJsonElement root(document);
     root.ExpectObject({"format", "version", "project", "groups", "groupAddresses", "parameters", "commObjects",
                        "devices"});
     if (root.Text("format") != szFormatName)

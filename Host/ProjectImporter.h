@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GroupAddressLayout.h"
 #include "GroupStore.h"
+#include "JsonDocument.h"
 
 class TJsonElement;
 class TSqliteDatabase;
@@ -24,6 +26,10 @@ public:
 
     // Imports one project description; returns the project id.
     int32_t Import(const std::string& strJsonText);
+
+    // Every member name the import reads, with what its value is: the
+    // document of a file keeps only these (TJsonDocument).
+    static const std::vector<TJsonMember>& Members();
 
 private:
     void ImportProject(const TJsonElement& project);

@@ -89,6 +89,62 @@ def timed(command, stdin=None, before=None):
         return time.perf_counter() - start
 
 
+def peak_memory(command):
+    """The peak resident memory (bytes) of one run of the command, as GNU
+    time reports it: a child of this process would count this process's
+    pages too (fork copies them, and the high-water mark survives exec)."""
+    with open(os.devnull, "w") as sink:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=sink, stderr=subprocess.PIPE,
+                                text=True, check=True)
+    return int(result.stderr.strip().splitlines()[-1]) * 1024
+
+
+def many_devices(project, copies):
+    """The project with its devices repeated under new ids: a file ten
+    times the size that imports cleanly."""
+    devices = project["devices"]
+    grown = dict(project)
+    grown["devices"] = []
+    for copy in range(copies):
+        offset = copy * 10_000_000
+        for device in devices:
+            clone = json.loads(json.dumps(device))
+            clone["id"] += copy * 100_000
+            for parameter in clone.get("parameters", []):
+                parameter["id"] += offset
+            for obj in clone.get("objects", []):
+                obj["id"] += offset
+            grown["devices"].append(clone)
+    return grown
+
+
+def import_memory(build, work, project, rounds):
+    """Peak resident memory of `varnok import` against the size of the file,
+    on the large project and on one ten times its size."""
+    varnok = os.path.join(build, "Tools", "varnok", "varnok")
+    big = os.path.join(work, "large-x10.json")
+    with open(project) as source, open(big, "w") as out:
+        json.dump(many_devices(json.load(source), 10), out)
+    db = os.path.join(work, "memory.db")
+
+    def peak(path):
+        remove(db)()
+        return peak_memory([varnok, "--db", db, "import", path])
+
+    # What any import needs (program, libraries, SQLite's page cache): the
+    # peak of the small sample.
+    base = statistics.median(peak(os.path.join(ROOT, "samples", "sample-building.json")) for _ in range(rounds))
+    lines = []
+    for name, path in (("large project", project), ("large project x10 devices", big)):
+        size = os.path.getsize(path)
+        peaks = [peak(path) for _ in range(rounds)]
+        lines.append(line(f"varnok import peak memory vs file size, {name}", [(p, size) for p in peaks], "peak",
+                          "file", "MB", 1e-6) +
+                     f"; above a small import's {base * 1e-6:.3g} MB: {(statistics.median(peaks) - base) / size:.2f}x")
+    remove(db)()
+    return lines
+
+
 def interleaved(rounds, a, b):
     return [(a(), b()) for _ in range(rounds)]
 
@@ -185,6 +241,7 @@ def programs(build, rounds):
         pairs = interleaved(rounds, lambda: timed([varnok, "--db", tool_db, command]),
                             lambda: timed(["sqlite3", tool_db], stdin=sql))
         lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
+    lines += import_memory(build, work, project, rounds)
     return lines
 
 
