@@ -1,6 +1,9 @@
 #include "ChangeSetJson.h"
 
 #include <limits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "JsonElement.h"
 
@@ -226,6 +229,52 @@ void ReadTable(const TJsonElement& root, const char* szMember, std::vector<TRowC
 const char* const TableMembers[] = {"mainGroups", "middleGroups",     "subGroups",     "parameters", "commObjects",
                                     "devices",    "deviceParameters", "deviceObjects", "links"};
 
+using TKind = TJsonMember::TKind;
+
+// Every member name a change set's reader reads, with what its value is
+// (TJsonDocument keeps no others); each table's changes are refused without
+// their key's first member, which ReadKey reads right after ExpectObject.
+// "before" and "after" hold rows, or the texts of "projectName".
+const std::vector<TJsonMember> ChangeSetMembers = {
+    {"project", TKind::Value},
+    {"projectName", TKind::Object},
+    {"mainGroups", TKind::ObjectArray, "id"},
+    {"middleGroups", TKind::ObjectArray, "id"},
+    {"subGroups", TKind::ObjectArray, "id"},
+    {"parameters", TKind::ObjectArray, "id"},
+    {"commObjects", TKind::ObjectArray, "id"},
+    {"devices", TKind::ObjectArray, "id"},
+    {"deviceParameters", TKind::ObjectArray, "id"},
+    {"deviceObjects", TKind::ObjectArray, "id"},
+    {"links", TKind::ObjectArray, "deviceObject"},
+    {"before", TKind::Object},
+    {"after", TKind::Object},
+    {"id", TKind::Value},
+    {"what", TKind::Value},
+    {"whatAfter", TKind::Value},
+    {"deviceObject", TKind::Value},
+    {"subgroup", TKind::Value},
+    {"number", TKind::Value},
+    {"name", TKind::Value},
+    {"description", TKind::Value},
+    {"mainGroup", TKind::Value},
+    {"middleGroup", TKind::Value},
+    {"central", TKind::Value},
+    {"unfiltered", TKind::Value},
+    {"security", TKind::Value},
+    {"valueType", TKind::Value},
+    {"commObjectKey", TKind::Value},
+    {"key", TKind::Value},
+    {"parameterValue", TKind::Value},
+    {"sizeBits", TKind::Value},
+    {"device", TKind::Value},
+    {"parameter", TKind::Value},
+    {"value", TKind::Value},
+    {"text", TKind::Value},
+    {"commObject", TKind::Value},
+    {"flag", TKind::Value},
+};
+
 } // namespace
 
 nlohmann::ordered_json ChangeSetAsJson(const TChangeSet& changes)
@@ -241,8 +290,8 @@ nlohmann::ordered_json ChangeSetAsJson(const TChangeSet& changes)
 
 TChangeSet ChangeSetFromJson(const std::string& strJsonText)
 {
-    const nlohmann::json document = TJsonElement::Parse(strJsonText);
-    const TJsonElement root(document, "");
+    const TJsonDocument document = TJsonDocument::Parse(strJsonText, ChangeSetMembers);
+    const TJsonElement root(document);
     root.ExpectObject({"project", "projectName", TableMembers[0], TableMembers[1], TableMembers[2], TableMembers[3],
                        TableMembers[4], TableMembers[5], TableMembers[6], TableMembers[7], TableMembers[8]});
     TChangeSet changes;
