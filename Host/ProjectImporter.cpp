@@ -60,6 +60,7 @@ const std::vector<TJsonMember> ProjectMembers = {
     {"commObject", TKind::Value},
     {"flag", TKind::Value},
     {"subgroup", TKind::Value},
+    {"addressForm", TKind::Value},
 };
 
 // A row with that id (?1) in the project (?2).
