@@ -4,30 +4,11 @@
 #include <vector>
 
 #include "CountedText.h"
+#include "GroupIndex.h"
 #include "GroupStore.h"
 #include "ProjectError.h"
 
 namespace {
-
-// The groups of a model by their place: main number, (main, middle), or the
-// address's 16-bit value.
-struct TGroupIndex {
-    std::map<int, int32_t> Mains;
-    std::map<std::pair<int, int>, int32_t> Middles;
-    std::map<int, int32_t> Subs;
-
-    explicit TGroupIndex(const TProjectModel& model)
-    {
-        for (const auto& main : model.MainGroups)
-            Mains[main.second.lNumber] = main.first;
-        for (const auto& middle : model.MiddleGroups)
-            if (const auto range = model.RangeOfMiddle(middle.first))
-                Middles[{range->lMain, range->lMiddle}] = middle.first;
-        for (const auto& sub : model.SubGroups)
-            if (const auto address = model.AddressOfSub(sub.first))
-                Subs[address->Value()] = sub.first;
-    }
-};
 
 // Brings plan (a copy of the project) to the list, group by group.
 class TPlanUpdater {

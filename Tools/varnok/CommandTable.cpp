@@ -17,6 +17,7 @@ std::unique_ptr<TCommand> MakeReportCommand();
 std::unique_ptr<TCommand> MakeAddCommand();
 std::unique_ptr<TCommand> MakeProfileCommand();
 std::unique_ptr<TCommand> MakeLogCommand();
+std::unique_ptr<TCommand> MakeMergeCommand();
 std::unique_ptr<TCommand> MakeWaitCommand();
 std::unique_ptr<TCommand> MakeDiffCommand();
 
@@ -83,6 +84,9 @@ const std::vector<TCommandRow>& CommandTable()
         {"diff", "Show what turns project A into project B (exit code 0 equal, 1 different, 2 error)",
          {TDatabase::Own},
          MakeDiffCommand},
+        {"merge", "Bring a project part (a database or JSON export) into the project; conflicts stop it",
+         {TDatabase::Own},
+         MakeMergeCommand},
     };
     return table;
 }

@@ -36,6 +36,6 @@ TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_
         const std::string strText = error.what();
         if (strText.find(strPath) != std::string::npos)
             throw TToolError(strText);
-        throw TToolError("'" + strPath + "' is not a project to compare: " + strText);
+        throw TToolError("'" + strPath + "' is not a project to read: " + strText);
     }
 }

@@ -96,7 +96,7 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
         const char* szMessage;
     };
     const std::vector<TCase> cases = {
-        {{"diff", "sample.db", "notes.txt"}, "'notes.txt' is not a project to compare: malformed JSON"},
+        {{"diff", "sample.db", "notes.txt"}, "'notes.txt' is not a project to read: malformed JSON"},
         {{"diff", "sample.db", "missing.db"}, "cannot read 'missing.db'"},
         {{"diff", "two.json", "free.json"}, "the projects are written in different address forms (two-level and free)"},
         {{"diff", "sample.db", "sample.db", "--project", "7"}, "no project 7"},

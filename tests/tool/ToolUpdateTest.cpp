@@ -21,8 +21,8 @@ TEST_F(TToolUpdateTest, DryRunPrintsTheChangeSetTheUpdateThenApplies)
     const TToolResult dry = RunOnSample({"import", "--update", "--csv", "list.csv", "--dry-run"});
     ASSERT_TRUE(Succeeded(dry));
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
-    EXPECT_EQ(dry.strOut, "Would update project 1 'Sample Building' of 'sample.db' from 'list.csv' (dry run, "
-                          "nothing written):\n"
+    EXPECT_EQ(dry.strOut, "Would apply the update from 'list.csv' to project 1 'Sample Building' of 'sample.db' "
+                          "(dry run, nothing written):\n"
                           "3 changes: 1 middle group added, 1 address added, 1 address renamed\n"
                           "Middle groups\n"
                           "  + 1/7/- '' [id 1041]\n"

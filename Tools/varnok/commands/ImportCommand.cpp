@@ -18,18 +18,15 @@
 #include <iostream>
 #include <memory>
 
-#include "ChangeSetApply.h"
-#include "ChangeSetWriter.h"
 #include "Command.h"
 #include "CountedText.h"
 #include "FileText.h"
 #include "GroupAddressCsv.h"
 #include "JsonImport.h"
 #include "PlanUpdate.h"
-#include "ProjectDiff.h"
+#include "ProjectChange.h"
 #include "ProjectModelReader.h"
 #include "ProjectSession.h"
-#include "SqliteTransaction.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 
@@ -128,27 +125,13 @@ void TImportCommand::ImportCsv(const std::string& strDbPath, const std::string& 
 // one write transaction (a dry run: one read snapshot).
 void TImportCommand::Update(const std::string& strDbPath, const std::string& strText)
 {
-    TProjectSession session(strDbPath, bDryRun ? TSqliteHost::TOpenMode::ReadOnly : TSqliteHost::TOpenMode::ReadWrite);
-    const TProjectSummary project = session.ChooseProject(lProjectId);
-    TSqliteDatabase& db = session.Host().Database();
-    std::optional<TSqliteTransaction> writing;
-    if (!bDryRun)
-        writing.emplace(db);
-    const TProjectModel current = ReadProjectModel(db, project.lProjectId);
+    TProjectChange change(strDbPath, lProjectId, bDryRun);
+    const TProjectSummary& project = change.Project();
     const TProjectModel list = strCsvPath.empty()
                                    ? ReadProjectModelJson(strText)
                                    : ReadProjectModelCsv(strText, project.lProjectId, project.strName);
-    const TChangeSet changes =
-        DiffProjects(current, UpdatedPlan(current, list, UpdateOptions, TNewGroupIds::AboveAllIn(db)));
-    const std::string& strInput = strCsvPath.empty() ? strJsonPath : strCsvPath;
-    std::cout << (bDryRun ? "Would update" : "Updated") << " project " << project.lProjectId << " '"
-              << project.strName << "' of '" << strDbPath << "' from " << ShownInputName(strInput)
-              << (bDryRun ? " (dry run, nothing written)" : "") << ":\n";
-    TChangeSetWriter::Write(std::cout, changes);
-    if (writing && !changes.Empty()) {
-        ApplyChangeSetIn(db, changes);
-        writing->Commit();
-    }
+    change.Finish(UpdatedPlan(change.Current(), list, UpdateOptions, TNewGroupIds::AboveAllIn(change.Database())),
+                  "update from " + ShownInputName(strCsvPath.empty() ? strJsonPath : strCsvPath));
 }
 
 std::unique_ptr<TCommand> MakeImportCommand()

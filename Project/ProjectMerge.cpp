@@ -1,0 +1,267 @@
+#include "ProjectMerge.h"
+
+#include <algorithm>
+#include <map>
+
+#include "GroupIndex.h"
+
+namespace {
+
+std::string Quoted(const std::string& strText)
+{
+    return "'" + strText + "'";
+}
+
+// One device's rows: parameter values, objects and links (the links by the
+// merged ids of their sub groups).
+struct TDeviceRows {
+    std::map<int32_t, TDeviceParameterRow> Parameters;
+    std::map<int32_t, TDeviceObjectRow> Objects;
+    std::map<TLinkKey, TLinkRow> Links;
+
+    bool operator==(const TDeviceRows& other) const
+    {
+        return Parameters == other.Parameters && Objects == other.Objects && Links == other.Links;
+    }
+};
+
+// What one side of a device has that the other lacks or has otherwise (its
+// links named by the addresses of the merged project), at most three items.
+std::string OnlyOneSide(const TDeviceRow& device, const TDeviceRow& other, const TDeviceRows& rows,
+                        const TDeviceRows& otherRows, const TProjectModel& merged)
+{
+    std::vector<std::string> items;
+    if (!(device == other))
+        items.push_back("name " + Quoted(device.strName));
+    for (const auto& parameter : rows.Parameters) {
+        const auto found = otherRows.Parameters.find(parameter.first);
+        if (found == otherRows.Parameters.end() || !(found->second == parameter.second))
+            items.push_back("parameter value " + std::to_string(parameter.first) + " = " +
+                            std::to_string(parameter.second.lValue) + " " + Quoted(parameter.second.strText));
+    }
+    for (const auto& object : rows.Objects) {
+        const auto found = otherRows.Objects.find(object.first);
+        if (found == otherRows.Objects.end() || !(found->second == object.second))
+            items.push_back("object " + std::to_string(object.first) + " (number " +
+                            std::to_string(object.second.lNumber) + ", flag " + std::to_string(object.second.lFlag) +
+                            ")");
+    }
+    for (const auto& link : rows.Links) {
+        const auto found = otherRows.Links.find(link.first);
+        if (found == otherRows.Links.end() || !(found->second == link.second)) {
+            const auto address = merged.AddressOfSub(link.first.second);
+            items.push_back("link of object " + std::to_string(link.first.first) + " to " +
+                            (address ? address->ToString() : "sub group " + std::to_string(link.first.second)));
+        }
+    }
+    if (items.empty())
+        return "nothing else";
+    std::string strText;
+    for (size_t i = 0; i < items.size() && i < 3; ++i)
+        strText += (i == 0 ? "" : ", ") + items[i];
+    if (items.size() > 3)
+        strText += " and " + std::to_string(items.size() - 3) + " more";
+    return strText;
+}
+
+class TMerger {
+public:
+    TMerger(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner, TNewGroupIds newIds,
+            const TIdFree& idFree)
+        : Part(part), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree), Index(here)
+    {
+        Result.Merged = here;
+    }
+
+    TMergeResult Merge()
+    {
+        for (const auto& main : Part.MainGroups)
+            MergeMain(main.first, main.second);
+        for (const auto& middle : Part.MiddleGroups)
+            MergeMiddle(middle.first, middle.second);
+        for (const auto& sub : Part.SubGroups)
+            MergeSub(sub.first, sub.second);
+        MergeDefinitions(Part.Parameters, Result.Merged.Parameters, "parameter");
+        MergeDefinitions(Part.CommObjects, Result.Merged.CommObjects, "communication object");
+        for (const auto& device : Part.Devices)
+            MergeDevice(device.first, device.second);
+        return std::move(Result);
+    }
+
+private:
+    TProjectModel& Merged() { return Result.Merged; }
+
+    // A conflict; true when the part's side is to be taken.
+    bool Conflict(const std::string& strWhat, const std::string& strHere, const std::string& strPart)
+    {
+        Result.Conflicts.push_back({strWhat, strHere, strPart});
+        return bPartWins;
+    }
+
+    template <class TRow>
+    int32_t IdFor(int32_t lPartId, const std::map<int32_t, TRow>& merged, const char* szTable, int32_t& lNext)
+    {
+        return !merged.count(lPartId) && IdFree(szTable, lPartId) ? lPartId : lNext++;
+    }
+
+    // Both name the range, each otherwise: a conflict.
+    template <class TRow>
+    void MergeRangeName(TRow& row, const TRow& partRow, const std::string& strRange)
+    {
+        if (!row.strName.empty() && !partRow.strName.empty() && row.strName != partRow.strName &&
+            Conflict(strRange, Quoted(row.strName), Quoted(partRow.strName)))
+            row.strName = partRow.strName;
+        else if (row.strName.empty())
+            row.strName = partRow.strName;
+    }
+
+    void MergeMain(int32_t lPartId, const TMainGroupRow& partRow)
+    {
+        const auto existing = Index.Mains.find(partRow.lNumber);
+        if (existing != Index.Mains.end()) {
+            MergeRangeName(Merged().MainGroups[existing->second], partRow, Part.RangeOfMain(lPartId)->ToString());
+            MainIds[lPartId] = existing->second;
+            return;
+        }
+        const int32_t lId = IdFor(lPartId, Merged().MainGroups, "main_groups", NewIds.lMain);
+        Merged().MainGroups[lId] = partRow;
+        Index.Mains[partRow.lNumber] = lId;
+        MainIds[lPartId] = lId;
+    }
+
+    void MergeMiddle(int32_t lPartId, const TMiddleGroupRow& partRow)
+    {
+        const TGroupAddressText range = *Part.RangeOfMiddle(lPartId);
+        const auto existing = Index.Middles.find({range.lMain, range.lMiddle});
+        if (existing != Index.Middles.end()) {
+            MergeRangeName(Merged().MiddleGroups[existing->second], partRow, range.ToString());
+            MiddleIds[lPartId] = existing->second;
+            return;
+        }
+        TMiddleGroupRow row = partRow;
+        row.lMainGroupId = MainIds.at(partRow.lMainGroupId);
+        const int32_t lId = IdFor(lPartId, Merged().MiddleGroups, "middle_groups", NewIds.lMiddle);
+        Merged().MiddleGroups[lId] = row;
+        Index.Middles[{range.lMain, range.lMiddle}] = lId;
+        MiddleIds[lPartId] = lId;
+    }
+
+    void MergeSub(int32_t lPartId, const TSubGroupRow& partRow)
+    {
+        const TGroupAddressText address = *Part.AddressOfSub(lPartId);
+        TSubGroupRow placed = partRow;
+        placed.lMiddleGroupId = MiddleIds.at(partRow.lMiddleGroupId);
+        const auto existing = Index.Subs.find(address.Value());
+        if (existing != Index.Subs.end()) {
+            TSubGroupRow& row = Merged().SubGroups[existing->second];
+            if (row.strName != partRow.strName &&
+                Conflict(address.ToString(), Quoted(row.strName), Quoted(partRow.strName)))
+                row = placed;
+            SubIds[lPartId] = existing->second;
+            return;
+        }
+        const auto sameId = Merged().SubGroups.find(lPartId);
+        if (sameId != Merged().SubGroups.end()) {
+            const TGroupAddressText hereAddress = *Merged().AddressOfSub(lPartId);
+            if (Conflict("sub group " + std::to_string(lPartId),
+                         hereAddress.ToString() + " " + Quoted(sameId->second.strName),
+                         address.ToString() + " " + Quoted(partRow.strName))) {
+                Index.Subs.erase(hereAddress.Value());
+                sameId->second = placed; // the id stands for the part's address: its links follow
+                Index.Subs[address.Value()] = lPartId;
+                SubIds[lPartId] = lPartId;
+                return;
+            }
+        }
+        const int32_t lId = IdFor(lPartId, Merged().SubGroups, "sub_groups", NewIds.lSub);
+        Merged().SubGroups[lId] = placed;
+        Index.Subs[address.Value()] = lId;
+        SubIds[lPartId] = lId;
+    }
+
+    template <class TRow>
+    void MergeDefinitions(const std::map<int32_t, TRow>& partRows, std::map<int32_t, TRow>& merged, const char* szKind)
+    {
+        for (const auto& row : partRows) {
+            const auto existing = merged.find(row.first);
+            if (existing == merged.end())
+                merged[row.first] = row.second;
+            else if (!(existing->second == row.second) &&
+                     Conflict(std::string(szKind) + " " + std::to_string(row.first), Quoted(existing->second.strName),
+                              Quoted(row.second.strName)))
+                existing->second = row.second;
+        }
+    }
+
+    TDeviceRows RowsOf(const TProjectModel& model, int32_t lDeviceId, const std::map<int32_t, int32_t>* pSubIds)
+    {
+        TDeviceRows rows;
+        for (const auto& parameter : model.DeviceParameters)
+            if (parameter.second.lDeviceId == lDeviceId)
+                rows.Parameters.insert(parameter);
+        for (const auto& object : model.DeviceObjects)
+            if (object.second.lDeviceId == lDeviceId)
+                rows.Objects.insert(object);
+        for (const auto& link : model.Links) {
+            if (!rows.Objects.count(link.first.first))
+                continue;
+            const int32_t lSub = pSubIds ? pSubIds->at(link.first.second) : link.first.second;
+            rows.Links[TLinkKey{link.first.first, lSub}] = link.second;
+        }
+        return rows;
+    }
+
+    void PutRows(const TDeviceRows& rows)
+    {
+        Merged().DeviceParameters.insert(rows.Parameters.begin(), rows.Parameters.end());
+        Merged().DeviceObjects.insert(rows.Objects.begin(), rows.Objects.end());
+        Merged().Links.insert(rows.Links.begin(), rows.Links.end());
+    }
+
+    void DropRows(const TDeviceRows& rows)
+    {
+        for (const auto& parameter : rows.Parameters)
+            Merged().DeviceParameters.erase(parameter.first);
+        for (const auto& object : rows.Objects)
+            Merged().DeviceObjects.erase(object.first);
+        for (const auto& link : rows.Links)
+            Merged().Links.erase(link.first);
+    }
+
+    void MergeDevice(int32_t lDeviceId, const TDeviceRow& partRow)
+    {
+        const TDeviceRows partRows = RowsOf(Part, lDeviceId, &SubIds);
+        const auto existing = Merged().Devices.find(lDeviceId);
+        if (existing == Merged().Devices.end()) {
+            Merged().Devices[lDeviceId] = partRow;
+            PutRows(partRows);
+            return;
+        }
+        const TDeviceRows hereRows = RowsOf(Merged(), lDeviceId, nullptr);
+        if (existing->second == partRow && hereRows == partRows)
+            return;
+        if (Conflict("device " + std::to_string(lDeviceId) + " " + Quoted(existing->second.strName),
+                     OnlyOneSide(existing->second, partRow, hereRows, partRows, Merged()),
+                     OnlyOneSide(partRow, existing->second, partRows, hereRows, Merged()))) {
+            existing->second = partRow;
+            DropRows(hereRows);
+            PutRows(partRows);
+        }
+    }
+
+    const TProjectModel& Part;
+    bool bPartWins;
+    TNewGroupIds NewIds;
+    const TIdFree& IdFree;
+    TGroupIndex Index;
+    TMergeResult Result;
+    std::map<int32_t, int32_t> MainIds, MiddleIds, SubIds; // part id -> merged id
+};
+
+} // namespace
+
+TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner,
+                           TNewGroupIds newIds, const TIdFree& idFree)
+{
+    return TMerger(here, part, winner, newIds, idFree).Merge();
+}

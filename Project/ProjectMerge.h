@@ -1,0 +1,53 @@
+// MergedProject: a project part (a database's project or a JSON export,
+// worked on elsewhere) brought into this project, as the state a change set
+// then leads to (DiffProjects of this project and the result).
+//
+// Groups are matched by address: the same address with the same name is the
+// same group (the part's id is then only the part's); a main or middle group
+// that both name, each otherwise, and an address named otherwise are
+// conflicts, and so is an address the project lacks whose sub group id the
+// project has at another address ("one id at two addresses"). Devices and
+// the parameter and communication object definitions are matched by id: one
+// the project lacks is added (a device with its parameter values, objects
+// and links, each link to the merged group of its address), one that both
+// have is the same when it is equal and a conflict otherwise.
+//
+// Without a winner every conflict is listed and the result is the project
+// unchanged; with one, each conflict takes that side: Here keeps the
+// project's element, Part takes the part's (a name, the address a sub group
+// id stands for, a device with its values, objects and links, a
+// definition). Additions keep the part's ids where IdFree says the
+// database has no such row, else get new ones (TNewGroupIds for groups,
+// above every id of the project and the part for the rest).
+#ifndef VARNOKEXT_PROJECT_PROJECTMERGE_H
+#define VARNOKEXT_PROJECT_PROJECTMERGE_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlanUpdate.h"
+#include "ProjectModel.h"
+
+enum class TMergeWinner { None, Here, Part };
+
+struct TMergeConflict {
+    std::string strWhat; // "1/0/1", "1/2/-", "sub group 1205", "device 5"
+    std::string strHere; // the element as this project has it
+    std::string strPart; // and as the part has it
+};
+
+struct TMergeResult {
+    TProjectModel Merged;
+    std::vector<TMergeConflict> Conflicts;
+};
+
+// IdFree(table, id): true when the database has no row with that id in that
+// schema table ("sub_groups", "devices", ...).
+using TIdFree = std::function<bool(const char* szTable, int32_t lId)>;
+
+TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner,
+                           TNewGroupIds newIds, const TIdFree& idFree);
+
+#endif

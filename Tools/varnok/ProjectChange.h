@@ -1,0 +1,44 @@
+// TProjectChange: a change of a project given as the state it leads to (an
+// update from a list, a merge): the project is read, the change set from it
+// to the new state computed, printed as `diff` prints it and applied, all
+// in one write transaction, so nothing can come between the read and the
+// write. A dry run reads one snapshot and prints the same change set
+// without writing.
+//
+// The constructor opens the database (TProjectSession) and chooses the
+// project; Current() is the project as read; Finish() prints the heading
+// line and the change set and, unless it is a dry run or empty, applies and
+// commits it. Any failure before the commit leaves the database as it was.
+#ifndef VARNOK_TOOL_PROJECTCHANGE_H
+#define VARNOK_TOOL_PROJECTCHANGE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ChangeSet.h"
+#include "ProjectModel.h"
+#include "ProjectSession.h"
+#include "SqliteTransaction.h"
+
+class TProjectChange {
+public:
+    TProjectChange(const std::string& strDbPath, std::optional<int32_t> lProjectId, bool bDryRun);
+
+    const TProjectSummary& Project() const { return Chosen; }
+    TSqliteDatabase& Database() { return Session.Host().Database(); }
+    const TProjectModel& Current() const { return CurrentModel; }
+    bool DryRun() const { return !Writing; }
+
+    // strWhat names the change for the heading ("update from 'list.csv'").
+    // Returns the change set (applied unless a dry run).
+    TChangeSet Finish(const TProjectModel& target, const std::string& strWhat);
+
+private:
+    TProjectSession Session;
+    std::optional<TSqliteTransaction> Writing;
+    TProjectSummary Chosen;
+    TProjectModel CurrentModel;
+};
+
+#endif
