@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+import report_page
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEERS = os.path.join(ROOT, "bench", "peers")
 
@@ -242,6 +244,38 @@ def programs(build, rounds):
                             lambda: timed(["sqlite3", tool_db], stdin=sql))
         lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
     lines += import_memory(build, work, project, rounds)
+    lines += report_lines(varnok, work, tool_db, rounds)
+    return lines
+
+
+def report_lines(varnok, work, tool_db, rounds):
+    """The report of the large project: writing it against tree --json plus
+    tables --json, its size per address against theirs, and its page in
+    headless Chromium (load, and a search answered) against the sample's."""
+    large_page = os.path.join(work, "large.html")
+    write = [varnok, "--db", tool_db, "report", "-o", large_page]
+    tree_json = [varnok, "--db", tool_db, "tree", "--json"]
+    tables_json = [varnok, "--db", tool_db, "tables", "--json"]
+    pairs = interleaved(rounds, lambda: timed(write), lambda: timed(tree_json) + timed(tables_json))
+    lines = [line("varnok report vs tree --json + tables --json", pairs, "report", "tree + tables", "ms", 1e3)]
+
+    addresses = 32768
+    json_bytes = sum(len(subprocess.run(c, check=True, capture_output=True).stdout) for c in (tree_json, tables_json))
+    report_bytes = os.path.getsize(large_page)
+    lines.append(f"report bytes per address vs tree + tables JSON: {report_bytes / json_bytes:.2f}x "
+                 f"(report {report_bytes / addresses:.0f} B vs JSON {json_bytes / addresses:.0f} B per address; "
+                 f"report {report_bytes / 1e6:.1f} MB)")
+
+    sample_db, sample_page = os.path.join(work, "sample.db"), os.path.join(work, "sample.html")
+    remove(sample_db)()
+    subprocess.run([varnok, "--db", sample_db, "import", os.path.join(ROOT, "samples", "sample-building.json")],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([varnok, "--db", sample_db, "report", "-o", sample_page], check=True, stdout=subprocess.DEVNULL)
+    page_rounds = report_page.page_rounds([(large_page, "address 7/3/1"), (sample_page, "living room")],
+                                          min(rounds, 5))
+    for index, what in ((0, "load"), (1, "search")):
+        pairs = [(r[0][index], r[1][index]) for r in page_rounds]
+        lines.append(line(f"report page {what} in chromium, 32768 vs 342 addresses", pairs, "large", "sample"))
     return lines
 
 

@@ -133,7 +133,7 @@ class HeadlessBrowser:
     def open_page(self, url=None, width=1280, height=900):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        page = Page(self, session)
+        page = Page(self, session, target)
         page.call("Page.enable")
         page.call("Runtime.enable")
         page.call("Network.enable")
@@ -171,9 +171,10 @@ class HeadlessBrowser:
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
 
     def call(self, method, params=None, timeout=None):
         return self.browser.call(method, params, self.session, timeout)

@@ -353,7 +353,8 @@
   });
 
   // For tests and for people who want to know: what the script has done.
-  window.varnokReport = { search: search, reveal: reveal, expandAll: function () { setAllOpen(true); } };
+  window.varnokReport = { search: search, reveal: reveal, expandAll: function () { setAllOpen(true); },
+                          readyTime: performance.now() };
   document.documentElement.setAttribute('data-ready', '1');
   if (location.hash) reveal(decodeURIComponent(location.hash.slice(1)));
 })();
