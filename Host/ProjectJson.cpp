@@ -125,7 +125,7 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
                         {"objects", objects}};
 }
 
-std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form)
+TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form)
 {
     if (!TUtf8Text::IsValid(strName))
         throw THostError("the project's name is not UTF-8");
@@ -159,7 +159,7 @@ std::string ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::st
     });
     document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
                                      [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
-    return document.dump(2) + "\n";
+    return document;
 }
 
 } // namespace
@@ -170,6 +170,11 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
 }
 
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
+{
+    return ExportProjectDocument(host, lProjectId, form).dump(2) + "\n";
+}
+
+nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
 {
     TSqliteDatabase& db = host.Database();
     host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows

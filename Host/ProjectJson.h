@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
@@ -25,5 +27,9 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
 // database failure.
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
                               TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
+// The same description as a document, for a caller that reads it (the
+// project check) rather than writing it out; the same failures.
+nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId,
+                                             TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 
 #endif

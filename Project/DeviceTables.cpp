@@ -59,6 +59,23 @@ void CheckResult(uint8_t bResult, const char* szTable, int32_t lDeviceId)
                      " could not be computed (result code " + std::to_string(bResult) + ": " + strWhy + ")");
 }
 
+// The association table into associationList when the group address table
+// can be numbered; otherwise, or when it fails, why there is none.
+std::string AssociationsWhereNumbered(TEtsDeviceGrpAddrInfo& info, const std::list<uint16_t>& grpAddrList,
+                                      int32_t lDeviceId, std::list<uint16_t>& associationList)
+{
+    if (grpAddrList.size() > TDeviceTables::nMaxNumberedGroupAddresses)
+        return "its objects link " + std::to_string(grpAddrList.size()) + " distinct group addresses; an " +
+               "association table numbers at most " + std::to_string(TDeviceTables::nMaxNumberedGroupAddresses);
+    try {
+        CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
+    } catch (const TProjectError& error) {
+        associationList.clear();
+        return error.what();
+    }
+    return "";
+}
+
 } // namespace
 
 TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t, uint16_t>& grpAddrMap,
@@ -72,6 +89,8 @@ TDeviceTables::TDeviceTables(TEts2Cdi& host, int32_t lDeviceId, std::map<int32_t
     std::list<uint16_t> associationList;
     if (scope == TScope::BothTables)
         CheckResult(info.GetDataForVerbindungsTabelle(associationList), "association table", lDeviceId);
+    if (scope == TScope::BothWhereNumbered)
+        strAssociationFailure = AssociationsWhereNumbered(info, grpAddrList, lDeviceId, associationList);
 
     const std::vector<uint16_t> table(grpAddrList.begin(), grpAddrList.end());
     for (size_t i = 0; i < table.size(); ++i)

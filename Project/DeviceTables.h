@@ -17,6 +17,11 @@
 // group addresses, which an 8-bit group number cannot count). With
 // TScope::GroupAddressTable the association table is not asked for, so such
 // a device is no failure: its links then carry no group number.
+// TScope::BothWhereNumbered asks for the association table only when the
+// group address table can be numbered, and keeps a failed association table
+// as strAssociationFailure instead of failing: a device then fails exactly
+// where it fails with TScope::GroupAddressTable (the project check's view),
+// and has its association table wherever it can have one (the report's).
 #ifndef VARNOK_PROJECT_DEVICETABLES_H
 #define VARNOK_PROJECT_DEVICETABLES_H
 
@@ -58,7 +63,7 @@ struct TObjectRow {
 
 class TDeviceTables {
 public:
-    enum class TScope { BothTables, GroupAddressTable };
+    enum class TScope { BothTables, GroupAddressTable, BothWhereNumbered };
 
     // The longest group address table an 8-bit group number can count.
     static constexpr size_t nMaxNumberedGroupAddresses = 255;
@@ -70,6 +75,7 @@ public:
 
     std::vector<TGroupAddressRow> GroupAddresses;
     std::vector<TAssociationRow> Associations; // empty with TScope::GroupAddressTable
+    std::string strAssociationFailure;         // TScope::BothWhereNumbered: why Associations is empty
     std::vector<TObjectRow> Objects;
 };
 

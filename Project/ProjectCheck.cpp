@@ -13,6 +13,9 @@
 
 namespace {
 
+// The project's export as the check reads it.
+using TDocument = nlohmann::ordered_json;
+
 const char* const szUnreadableDevice = "unreadable-device";
 const char* const szTooManyGroupAddresses = "too-many-group-addresses";
 const char* const szMissingGroupAddress = "missing-group-address";
@@ -30,7 +33,7 @@ using TRole = TFindingRef::TRole;
 struct TCheckInput {
     TSqliteHost& Host;
     const TProjectTables& Tables;
-    const nlohmann::json& Document; // the project's export
+    const TDocument& Document; // the project's export
     TGrpAddrForm Form;
 };
 
@@ -190,35 +193,35 @@ void FindUnlinkedObjects(const TCheckInput& input, TFindings& findings)
 
 // ---- the kinds over the project's export
 
-std::string Id(const nlohmann::json& element)
+std::string Id(const TDocument& element)
 {
     return std::to_string(element.at("id").get<int32_t>());
 }
 
-int32_t IdOf(const nlohmann::json& element)
+int32_t IdOf(const TDocument& element)
 {
     return element.at("id").get<int32_t>();
 }
 
-int NumberOf(const nlohmann::json& element)
+int NumberOf(const TDocument& element)
 {
     return element.at("number").get<int>();
 }
 
 void FindObjectNumberMismatches(const TCheckInput& input, TFindings& findings)
 {
-    std::map<int32_t, const nlohmann::json*> commObjects;
-    for (const nlohmann::json& object : input.Document.at("commObjects"))
+    std::map<int32_t, const TDocument*> commObjects;
+    for (const TDocument& object : input.Document.at("commObjects"))
         commObjects[IdOf(object)] = &object;
     std::map<int32_t, TDeviceSummary> devices;
     for (const TProjectTables::TDeviceEntry& entry : input.Tables.Devices)
         devices[entry.Device.lDeviceId] = entry.Device;
-    for (const nlohmann::json& device : input.Document.at("devices")) {
-        for (const nlohmann::json& object : device.at("objects")) {
+    for (const TDocument& device : input.Document.at("devices")) {
+        for (const TDocument& object : device.at("objects")) {
             const auto found = commObjects.find(object.at("commObject").get<int32_t>());
             if (found == commObjects.end())
                 continue; // the device cannot be read: a finding of its own
-            const nlohmann::json& commObject = *found->second;
+            const TDocument& commObject = *found->second;
             const int lNumber = NumberOf(object);
             const int lCommNumber = NumberOf(commObject);
             if (lNumber == lCommNumber)
@@ -245,13 +248,13 @@ uint16_t SubValue(int lMain, int lMiddle, int lSub)
     return GrpAddrCompose(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lMiddle), static_cast<uint16_t>(lSub));
 }
 
-TFindingRef MainGroupRef(const nlohmann::json& main)
+TFindingRef MainGroupRef(const TDocument& main)
 {
     return {TRole::MainGroup, IdOf(main), main.at("name").get<std::string>(), std::to_string(NumberOf(main)),
             std::nullopt, NumberOf(main)};
 }
 
-TFindingRef MiddleGroupRef(const nlohmann::json& main, const nlohmann::json& middle)
+TFindingRef MiddleGroupRef(const TDocument& main, const TDocument& middle)
 {
     return {TRole::MiddleGroup, IdOf(middle), middle.at("name").get<std::string>(),
             std::to_string(NumberOf(main)) + "/" + std::to_string(NumberOf(middle)), std::nullopt, NumberOf(middle)};
@@ -265,12 +268,12 @@ std::string GroupElement(const char* szLevel, const TFindingRef& group)
 
 void FindEmptyGroups(const TCheckInput& input, TFindings& findings)
 {
-    for (const nlohmann::json& main : input.Document.at("groups")) {
+    for (const TDocument& main : input.Document.at("groups")) {
         if (main.at("middles").empty()) {
             const TFindingRef group = MainGroupRef(main);
             findings.push_back({szEmptyGroup, GroupElement("main group", group), "holds no middle group", {group}});
         }
-        for (const nlohmann::json& middle : main.at("middles")) {
+        for (const TDocument& middle : main.at("middles")) {
             if (!middle.at("subs").empty())
                 continue;
             const TFindingRef group = MiddleGroupRef(main, middle);
@@ -281,11 +284,11 @@ void FindEmptyGroups(const TCheckInput& input, TFindings& findings)
 
 void FindSameNames(const TCheckInput& input, TFindings& findings)
 {
-    for (const nlohmann::json& main : input.Document.at("groups")) {
-        for (const nlohmann::json& middle : main.at("middles")) {
+    for (const TDocument& main : input.Document.at("groups")) {
+        for (const TDocument& middle : main.at("middles")) {
             std::map<std::string, std::vector<TFindingRef>> byName; // in tree order within each name
             std::vector<std::string> order;                         // names in the order first met
-            for (const nlohmann::json& sub : middle.at("subs")) {
+            for (const TDocument& sub : middle.at("subs")) {
                 const std::string strName = sub.at("name").get<std::string>();
                 if (strName.empty())
                     continue;
@@ -336,7 +339,7 @@ void CheckText(TFindings& findings, const std::string& strElement, const TFindin
                         {ref}});
 }
 
-TFindingRef PlainRef(TRole role, const nlohmann::json& element)
+TFindingRef PlainRef(TRole role, const TDocument& element)
 {
     return {role, IdOf(element), "", "", std::nullopt, std::nullopt};
 }
@@ -344,19 +347,19 @@ TFindingRef PlainRef(TRole role, const nlohmann::json& element)
 void CheckGroupNames(const TCheckInput& input, TFindings& findings)
 {
     TSqliteHost& host = input.Host;
-    for (const nlohmann::json& main : input.Document.at("groups")) {
+    for (const TDocument& main : input.Document.at("groups")) {
         const int32_t lMainId = IdOf(main);
         const std::string strMain = std::to_string(NumberOf(main));
         CheckText(findings, "main group " + strMain + " (id " + Id(main) + ")", PlainRef(TRole::MainGroup, main),
                   main.at("name"), &DAL_MAINGROUP::Name,
                   [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); });
-        for (const nlohmann::json& middle : main.at("middles")) {
+        for (const TDocument& middle : main.at("middles")) {
             const int32_t lMiddleId = IdOf(middle);
             const std::string strMiddle = strMain + "/" + std::to_string(NumberOf(middle));
             CheckText(findings, "middle group " + strMiddle + " (id " + Id(middle) + ")",
                       PlainRef(TRole::MiddleGroup, middle), middle.at("name"), &DAL_MIDDLEGROUP::Name,
                       [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); });
-            for (const nlohmann::json& sub : middle.at("subs")) {
+            for (const TDocument& sub : middle.at("subs")) {
                 const int32_t lSubId = IdOf(sub);
                 const uint16_t wValue = SubValue(NumberOf(main), NumberOf(middle), NumberOf(sub));
                 TFindingRef address = AddressRef(input, lSubId, wValue, "");
@@ -371,26 +374,26 @@ void CheckGroupNames(const TCheckInput& input, TFindings& findings)
 void CheckOtherNames(const TCheckInput& input, TFindings& findings)
 {
     TSqliteHost& host = input.Host;
-    const nlohmann::json& document = input.Document;
-    for (const nlohmann::json& parameter : document.at("parameters")) {
+    const TDocument& document = input.Document;
+    for (const TDocument& parameter : document.at("parameters")) {
         const int32_t lId = IdOf(parameter);
         CheckText(findings, "parameter " + Id(parameter), PlainRef(TRole::Parameter, parameter), parameter.at("name"),
                   &DAL_PARAMETER::ParameterName,
                   [&](DAL_PARAMETER* p) { return host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
     }
-    for (const nlohmann::json& object : document.at("commObjects")) {
+    for (const TDocument& object : document.at("commObjects")) {
         const int32_t lId = IdOf(object);
         CheckText(findings, "communication object " + Id(object), PlainRef(TRole::CommObject, object),
                   object.at("name"), &DAL_COMM_OBJECT::Name,
                   [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
     }
-    for (const nlohmann::json& device : document.at("devices")) {
+    for (const TDocument& device : document.at("devices")) {
         const int32_t lDeviceId = IdOf(device);
         const std::string strDevice = "device " + Id(device);
         const TFindingRef deviceRef = PlainRef(TRole::Device, device);
         CheckText(findings, strDevice, deviceRef, device.at("name"), &DAL_DEVICE::Name,
                   [&](DAL_DEVICE* p) { return host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); });
-        for (const nlohmann::json& parameter : device.at("parameters")) {
+        for (const TDocument& parameter : device.at("parameters")) {
             const int32_t lId = IdOf(parameter);
             CheckText(findings, strDevice + " parameter value " + Id(parameter),
                       PlainRef(TRole::DeviceParameter, parameter), parameter.at("text"), &DAL_DEVICE_PARAM::ValueString,
@@ -459,13 +462,19 @@ const TCheckKind* TProjectCheck::KindNamed(const std::string& strName)
 
 TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes,
                              const std::set<std::string>& kinds, TGrpAddrForm form)
+    : TProjectCheck(host, project,
+                    TProjectTables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
+                                   host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable, pBoxes),
+                    kinds, form)
 {
-    const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
-                                host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable,
-                                pBoxes);
+}
+
+TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
+                             const std::set<std::string>& kinds, TGrpAddrForm form)
+{
     nDevices = tables.Devices.size();
     nGroupAddresses = tables.Tree.SubGroupCount();
-    const nlohmann::json document = nlohmann::json::parse(ExportProjectJson(host, project.lProjectId));
+    const TDocument document = ExportProjectDocument(host, project.lProjectId);
     const TCheckInput input{host, tables, document, form};
     for (const TKindRow& row : KindRows())
         if (kinds.empty() || kinds.count(row.Kind.szName) != 0)

@@ -42,6 +42,7 @@
 #include "SqliteHost.h"
 
 class TBoxHolder;
+class TProjectTables;
 
 // One element a finding names, for a script to act on.
 struct TFindingRef {
@@ -91,6 +92,11 @@ public:
     // library's boxes (may be null); the boxes of the reads whose cause is a
     // finding are dropped.
     TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes,
+                  const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
+    // The same over tables the caller read: the project's, read through its
+    // project device with TScope::GroupAddressTable or BothWhereNumbered
+    // (a device fails there exactly where the check expects it to).
+    TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
                   const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 
     size_t nDevices = 0;

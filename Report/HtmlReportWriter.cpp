@@ -20,9 +20,10 @@ void AppendCell(std::string& out, const std::string& strText)
     out += "</td>";
 }
 
+// Numbers stand in the columns the style sheet aligns right.
 void AppendNumberCell(std::string& out, long long llNumber)
 {
-    out += "<td class=\"n\">";
+    out += "<td>";
     AppendNumber(out, llNumber);
     out += "</td>";
 }
@@ -142,13 +143,18 @@ void THtmlReportWriter::WriteHeader(std::string& out) const
            "<span id=\"search-status\" role=\"status\"></span></div>\n</header>\n";
 }
 
+// The page's script reads the value back from the text (in the page's form)
+// when it switches forms.
 void THtmlReportWriter::WriteAddress(std::string& out, uint16_t wGrpAddr) const
 {
     const int32_t lSubGroupId = SubGroupIdByValue[wGrpAddr];
-    out += lSubGroupId != 0 ? "<a class=\"ga\" href=\"#a" + std::to_string(lSubGroupId) + "\"" : "<span class=\"ga\"";
-    out += " data-v=\"";
-    AppendNumber(out, wGrpAddr);
-    out += "\">";
+    if (lSubGroupId != 0) {
+        out += "<a class=\"ga\" href=\"#a";
+        AppendNumber(out, lSubGroupId);
+        out += "\">";
+    } else {
+        out += "<span class=\"ga\">";
+    }
     out += GrpAddrText(wGrpAddr, Model.Form);
     out += lSubGroupId != 0 ? "</a>" : "</span>";
 }
@@ -179,6 +185,11 @@ void THtmlReportWriter::WriteDevice(std::string& out, const TReportDevice& devic
             out += "</tr>\n";
         }
         out += "</tbody></table>\n";
+        if (!device.strAssociationFailure.empty()) {
+            out += "<p class=\"failure\">Its association table could not be computed: ";
+            THtmlText::AppendHtml(out, device.strAssociationFailure);
+            out += "</p>\n";
+        }
         AppendHeading(out, "Association table", device.Associations.size());
         AppendTableHead(out, "associations", {"Group", "Object", "Address", "Group address", "Object name"});
         for (const TReportAssociationRow& row : device.Associations) {

@@ -45,12 +45,15 @@ bool NeedsUnicodeEscape(unsigned char c)
 
 void THtmlText::AppendHtml(std::string& strOut, const std::string& strText)
 {
-    for (char c : strText) {
-        if (const char* szReference = HtmlReference(c))
-            strOut += szReference;
-        else
-            strOut += c;
+    // Most names hold nothing to escape: copy the runs between such characters whole.
+    size_t dwFrom = 0;
+    for (size_t dwAt = strText.find_first_of("&<>\"'"); dwAt != std::string::npos;
+         dwAt = strText.find_first_of("&<>\"'", dwFrom)) {
+        strOut.append(strText, dwFrom, dwAt - dwFrom);
+        strOut += HtmlReference(strText[dwAt]);
+        dwFrom = dwAt + 1;
     }
+    strOut.append(strText, dwFrom, std::string::npos);
 }
 
 std::string THtmlText::Html(const std::string& strText)
@@ -64,8 +67,13 @@ std::string THtmlText::Html(const std::string& strText)
 void THtmlText::AppendJsonString(std::string& strOut, const std::string& strText)
 {
     strOut += '"';
+    size_t dwPlain = 0; // strText[dwPlain, i) stands for itself and is not copied yet
     for (size_t i = 0; i < strText.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(strText[i]);
+        if (!JsonEscape(c) && !NeedsUnicodeEscape(c) && c != 0xE2)
+            continue;
+        strOut.append(strText, dwPlain, i - dwPlain);
+        dwPlain = i + 1;
         if (const char* szEscape = JsonEscape(c)) {
             strOut += szEscape;
         } else if (NeedsUnicodeEscape(c)) {
@@ -76,9 +84,11 @@ void THtmlText::AppendJsonString(std::string& strOut, const std::string& strText
             // U+2028 LINE SEPARATOR, U+2029 PARAGRAPH SEPARATOR
             AppendUnicodeEscape(strOut, 0x2000u | (static_cast<unsigned char>(strText[i + 2]) - 0x80u));
             i += 2;
+            dwPlain = i + 1;
         } else {
             strOut += static_cast<char>(c);
         }
     }
+    strOut.append(strText, dwPlain, std::string::npos);
     strOut += '"';
 }

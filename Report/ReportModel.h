@@ -82,6 +82,7 @@ struct TReportDevice {
     int32_t lId;
     std::string strName;
     std::string strFailure; // why its tables could not be computed; empty when they were
+    std::string strAssociationFailure; // why it has no association table (its group address table it has)
     std::vector<TReportGroupAddressRow> GroupAddresses;
     std::vector<TReportAssociationRow> Associations;
     std::vector<TReportObject> Objects;

@@ -1,6 +1,5 @@
 #include "ReportReader.h"
 
-#include <cctype>
 #include <unordered_map>
 
 #include "AddressDetails.h"
@@ -10,36 +9,6 @@
 #include "ProjectError.h"
 
 namespace {
-
-bool StartsWith(const std::string& strText, const char* szPrefix)
-{
-    return strText.rfind(szPrefix, 0) == 0;
-}
-
-// The digits at strText[dwAt...]; "" when there are none.
-std::string DigitsAt(const std::string& strText, size_t dwAt)
-{
-    size_t dwEnd = dwAt;
-    while (dwEnd < strText.size() && std::isdigit(static_cast<unsigned char>(strText[dwEnd])))
-        ++dwEnd;
-    return strText.substr(dwAt, dwEnd - dwAt);
-}
-
-// N of a text that ends in "<szOpen>N)"; "" otherwise. Only the end counts:
-// a name may hold such words too.
-std::string TrailingNumber(const std::string& strText, const std::string& strOpen)
-{
-    const size_t dwAt = strText.rfind(strOpen);
-    if (dwAt == std::string::npos || strText.empty() || strText.back() != ')')
-        return "";
-    const std::string strDigits = DigitsAt(strText, dwAt + strOpen.size());
-    return dwAt + strOpen.size() + strDigits.size() + 1 == strText.size() ? strDigits : "";
-}
-
-std::string Prefixed(const char* szPrefix, const std::string& strNumber)
-{
-    return strNumber.empty() ? "" : szPrefix + strNumber;
-}
 
 void ReadTree(const TGroupTreeSnapshot& tree, const std::unordered_map<int32_t, TGroupAddressDetails>& details,
               TReportModel& model)
@@ -66,8 +35,9 @@ void ReadTree(const TGroupTreeSnapshot& tree, const std::unordered_map<int32_t, 
 
 TReportDevice ReadDevice(TSqliteHost& host, const TProjectTables::TDeviceEntry& entry)
 {
-    TReportDevice device{entry.Device.lDeviceId, entry.Device.strName, entry.strFailure, {}, {}, {}, {}, ""};
+    TReportDevice device{entry.Device.lDeviceId, entry.Device.strName, entry.strFailure, "", {}, {}, {}, {}, ""};
     if (entry.Tables) {
+        device.strAssociationFailure = entry.Tables->strAssociationFailure;
         for (const TGroupAddressRow& row : entry.Tables->GroupAddresses)
             device.GroupAddresses.push_back({row.uGroupNumber, row.wGrpAddr, row.strName});
         for (const TAssociationRow& row : entry.Tables->Associations)
@@ -123,31 +93,33 @@ TReportModel TReportReader::Read(TSqliteHost& host, const TProjectSummary& proje
     model.strProjectName = project.strName;
     model.Form = form;
 
+    // One read serves the page and the check: association tables wherever a
+    // device has one, devices failing only where the check expects them to.
     const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
-                                host.Devices(project.lProjectId), TDeviceTables::TScope::BothTables, pBoxes);
+                                host.Devices(project.lProjectId), TDeviceTables::TScope::BothWhereNumbered, pBoxes);
     ReadTree(tables.Tree, TAddressDetails::Read(host.Database(), project.lProjectId), model);
     for (const TProjectTables::TDeviceEntry& entry : tables.Devices)
         model.Devices.push_back(ReadDevice(host, entry));
     AddUsers(tables, model);
 
-    const TProjectCheck check(host, project, pBoxes);
+    const TProjectCheck check(host, project, tables, {}, form);
     for (const TFinding& finding : check.Findings)
-        model.Findings.push_back({finding.strKind, finding.strElement, finding.strText, FindingTarget(finding.strElement)});
+        model.Findings.push_back({finding.strKind, finding.strElement, finding.strText, FindingTarget(finding)});
     model.strFindingCounts = check.CountsText();
     return model;
 }
 
-std::string TReportReader::FindingTarget(const std::string& strElement)
+std::string TReportReader::FindingTarget(const TFinding& finding)
 {
-    if (StartsWith(strElement, "group address "))
-        return Prefixed("a", TrailingNumber(strElement, "(id "));
-    if (StartsWith(strElement, "main group "))
-        return Prefixed("m", TrailingNumber(strElement, "(id "));
-    if (StartsWith(strElement, "middle group "))
-        return Prefixed("g", TrailingNumber(strElement, "(id "));
-    if (StartsWith(strElement, "device ")) {
-        const std::string strObject = TrailingNumber(strElement, "(device object ");
-        return strObject.empty() ? Prefixed("d", DigitsAt(strElement, 7)) : "o" + strObject;
+    if (finding.Refs.empty())
+        return "";
+    const TFindingRef& element = finding.Refs.front();
+    switch (element.Role) {
+    case TFindingRef::TRole::Device: return "d" + std::to_string(element.lId);
+    case TFindingRef::TRole::DeviceObject: return "o" + std::to_string(element.lId);
+    case TFindingRef::TRole::GroupAddress: return "a" + std::to_string(element.lId);
+    case TFindingRef::TRole::MainGroup: return "m" + std::to_string(element.lId);
+    case TFindingRef::TRole::MiddleGroup: return "g" + std::to_string(element.lId);
+    default: return "";
     }
-    return "";
 }

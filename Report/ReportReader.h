@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "ProjectCheck.h"
 #include "ReportModel.h"
 #include "SqliteHost.h"
 
@@ -27,11 +28,12 @@ public:
     static TReportModel Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form,
                              TBoxHolder* pBoxes);
 
-    // The page id of a finding's element from its text: "a<id>" for a group
-    // address, "m<id>"/"g<id>" for a main/middle group, "o<id>" for a device
-    // object, "d<id>" for a device (also for its parameter values); "" for
-    // elements the page does not show (catalogue parameters and objects).
-    static std::string FindingTarget(const std::string& strElement);
+    // The page id of a finding's element (its first reference): "a<id>" for
+    // a group address, "m<id>"/"g<id>" for a main/middle group, "o<id>" for a
+    // device object, "d<id>" for a device; "" for elements the page does not
+    // show (catalogue parameters and objects, parameter values, sub group ids
+    // the tree lacks).
+    static std::string FindingTarget(const TFinding& finding);
 };
 
 #endif

@@ -252,12 +252,14 @@ def report_lines(varnok, work, tool_db, rounds):
     """The report of the large project: writing it against tree --json plus
     tables --json, its size per address against theirs, and its page in
     headless Chromium (load, and a search answered) against the sample's."""
+    # All three write to standard output, so each side pays the same for its bytes.
     large_page = os.path.join(work, "large.html")
-    write = [varnok, "--db", tool_db, "report", "-o", large_page]
+    write = [varnok, "--db", tool_db, "report"]
     tree_json = [varnok, "--db", tool_db, "tree", "--json"]
     tables_json = [varnok, "--db", tool_db, "tables", "--json"]
     pairs = interleaved(rounds, lambda: timed(write), lambda: timed(tree_json) + timed(tables_json))
     lines = [line("varnok report vs tree --json + tables --json", pairs, "report", "tree + tables", "ms", 1e3)]
+    subprocess.run(write + ["-o", large_page], check=True, stdout=subprocess.DEVNULL)
 
     addresses = 32768
     json_bytes = sum(len(subprocess.run(c, check=True, capture_output=True).stdout) for c in (tree_json, tables_json))

@@ -36,9 +36,15 @@
   }
 
   function addressNode(value, subGroupId) {
-    var node = subGroupId ? link('#a' + subGroupId, addressText(value), 'ga') : el('span', 'ga', addressText(value));
-    node.setAttribute('data-v', value);
-    return node;
+    return subGroupId ? link('#a' + subGroupId, addressText(value), 'ga') : el('span', 'ga', addressText(value));
+  }
+
+  // The value of an address as a form writes it (the page writes only valid ones).
+  function addressValue(text, form) {
+    var parts = text.split('/').map(Number);
+    if (form === 'three-level') return (parts[0] << 11) | (parts[1] << 8) | parts[2];
+    if (form === 'two-level') return (parts[0] << 11) | parts[1];
+    return parts[0];
   }
 
   // ---- the tree: [id, number, name, middles]; middle [id, number, name, addresses];
@@ -47,10 +53,13 @@
   function mainValue(main) { return (main[1] & 15) << 11; }
   function middleValue(main, middle) { return mainValue(main) | ((middle[1] & 7) << 8); }
 
-  // "1" and "1/2" in the three-level form; in the others the span of values.
+  // "1" and "1/2" in the three-level form; a main group is "1" in the
+  // two-level form too; otherwise the span of values.
   function rangeText(main, middle) {
     if (formName === 'three-level')
       return middle ? (main[1] + '/' + middle[1]) : String(main[1]);
+    if (formName === 'two-level' && !middle)
+      return String(main[1]);
     var first = middle ? middleValue(main, middle) : mainValue(main);
     var last = first + (middle ? 255 : 2047);
     return addressText(first) + '\u2013' + addressText(last);
@@ -177,10 +186,10 @@
 
   // ---- the address form
 
-  function redrawForm() {
+  function redrawForm(previous) {
     addressText = FORMS[formName];
     document.querySelectorAll('.ga').forEach(function (node) {
-      node.textContent = addressText(Number(node.getAttribute('data-v')));
+      node.textContent = addressText(addressValue(node.textContent, previous));
     });
     document.querySelectorAll('.range').forEach(function (node) {
       node.textContent = rangeText(node.rangeOf[0], node.rangeOf[1]);
@@ -191,8 +200,9 @@
   formChooser.value = formName;
   formChooser.addEventListener('change', function () {
     if (!FORMS[formChooser.value]) return;
+    var previous = formName;
     formName = formChooser.value;
-    redrawForm();
+    redrawForm(previous);
   });
 
   // ---- where each element lives, for links into closed ranges and for the search

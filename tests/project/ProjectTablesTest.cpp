@@ -108,4 +108,28 @@ TEST_F(TProjectTablesTest, ADeviceThatFailsIsNamedAndTheOthersAreComputed)
     EXPECT_TRUE(light->Uses.empty());
 }
 
+TEST_F(TProjectTablesTest, AssociationsWhereNumberedFailOnlyWhereTheGroupAddressTableFails)
+{
+    ImportProjectJson(*Host, szBrokenJson);
+    for (int32_t lProjectId : {1, 2}) {
+        const TProjectTables both = Tables(lProjectId, TDeviceTables::TScope::BothTables);
+        const TProjectTables groups = Tables(lProjectId, TDeviceTables::TScope::GroupAddressTable);
+        const TProjectTables numbered = Tables(lProjectId, TDeviceTables::TScope::BothWhereNumbered);
+        ASSERT_EQ(numbered.Devices.size(), both.Devices.size());
+        for (size_t d = 0; d < numbered.Devices.size(); ++d) {
+            const TProjectTables::TDeviceEntry& entry = numbered.Devices[d];
+            EXPECT_EQ(entry.strFailure, groups.Devices[d].strFailure);
+            ASSERT_EQ(bool(entry.Tables), bool(both.Devices[d].Tables));
+            if (!entry.Tables)
+                continue;
+            EXPECT_EQ(entry.Tables->strAssociationFailure, "");
+            EXPECT_EQ(entry.Tables->GroupAddresses.size(), both.Devices[d].Tables->GroupAddresses.size());
+            ASSERT_EQ(entry.Tables->Associations.size(), both.Devices[d].Tables->Associations.size());
+            for (size_t a = 0; a < entry.Tables->Associations.size(); ++a)
+                EXPECT_EQ(entry.Tables->Associations[a].uGroupNumber,
+                          both.Devices[d].Tables->Associations[a].uGroupNumber);
+        }
+    }
+}
+
 } // namespace

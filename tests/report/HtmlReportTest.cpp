@@ -62,13 +62,13 @@ TReportModel HostileModel()
     model.strProjectName = strText;
     TReportAddress address{40013, GrpAddrCompose(1, 2, 200), strText, strText, strText, {{0, 0, 1}}};
     model.MainGroups.push_back({101, 1, strText, {{1012, 2, strText, {address}}}});
-    TReportDevice device{5, strText, "", {}, {}, {}, {}, ""};
+    TReportDevice device{5, strText, "", strText, {}, {}, {}, {}, ""};
     device.GroupAddresses.push_back({1, address.wGrpAddr, strText});
     device.Associations.push_back({1, 0, true, address.wGrpAddr, strText, strText});
     device.Objects.push_back({501, 0, strText, {{address.wGrpAddr, 1}}});
     device.Parameters.push_back({1, strText, 2, strText, strText});
     model.Devices.push_back(device);
-    TReportDevice broken{6, strText, strText, {}, {}, {}, {}, strText};
+    TReportDevice broken{6, strText, strText, "", {}, {}, {}, {}, strText};
     model.Devices.push_back(broken);
     model.Findings.push_back({strText, strText, strText, "a40013"});
     model.strFindingCounts = strText;
@@ -151,33 +151,36 @@ TEST(HtmlReportWriterTest, AddressesLinkToTheTreeInTheChosenForm)
     TReportModel model = HostileModel();
     model.Form = TGrpAddrForm::TwoLevel;
     const std::string strPage = THtmlReportWriter(model).Write();
-    EXPECT_NE(strPage.find("<a class=\"ga\" href=\"#a40013\" data-v=\"2760\">1/712</a>"), std::string::npos);
+    EXPECT_NE(strPage.find("<a class=\"ga\" href=\"#a40013\">1/712</a>"), std::string::npos);
     EXPECT_NE(strPage.find("<option value=\"two-level\" selected>"), std::string::npos);
     EXPECT_EQ(PageData(strPage)["form"], "two-level");
     // An address the tree lacks is shown without a link.
     model.MainGroups.clear();
-    EXPECT_NE(THtmlReportWriter(model).Write().find("<span class=\"ga\" data-v=\"2760\">1/712</span>"),
+    EXPECT_NE(THtmlReportWriter(model).Write().find("<span class=\"ga\">1/712</span>"),
               std::string::npos);
 }
 
 TEST(ReportReaderTest, FindingsPointAtTheirElementsPlace)
 {
+    using TRole = TFindingRef::TRole;
     const struct {
-        const char* szElement;
+        std::vector<TFindingRef> Refs;
         const char* szTarget;
     } cases[] = {
-        {"group address 4/0/11 'Brightness west' (id 40011)", "a40011"},
-        {"group address 1/0/9 'Spare (id 7)' (id 1009)", "a1009"},
-        {"main group 1 (id 101)", "m101"},
-        {"middle group 1/2 (id 1012)", "g1012"},
-        {"device 5 '1.1.5 Push button'", "d5"},
-        {"device 5 'x (device object 9)'", "d5"},
-        {"device 5 'Push' object 3 'Status (id 2)' (device object 20003)", "o20003"},
-        {"device 12 parameter value 1201", "d12"},
-        {"parameter 4", ""},
-        {"communication object 1000", ""},
-        {"group address 1/0/9 'no id'", ""},
+        {{{TRole::GroupAddress, 40011, "Brightness west", "4/0/11", uint16_t{0x200B}, std::nullopt}}, "a40011"},
+        {{{TRole::MainGroup, 101, "", "1", std::nullopt, 1}}, "m101"},
+        {{{TRole::MiddleGroup, 1012, "", "1/2", std::nullopt, 2}}, "g1012"},
+        {{{TRole::Device, 5, "1.1.5 Push button", "", std::nullopt, std::nullopt}}, "d5"},
+        // The element is the first reference: an object of a device.
+        {{{TRole::DeviceObject, 20003, "Status", "", std::nullopt, 3}, {TRole::Device, 5, "", "", std::nullopt, std::nullopt}},
+         "o20003"},
+        {{{TRole::SubGroupId, 4711, "", "", std::nullopt, std::nullopt}}, ""},
+        {{{TRole::Parameter, 4, "", "", std::nullopt, std::nullopt}}, ""},
+        {{{TRole::CommObject, 1000, "", "", std::nullopt, 0}}, ""},
+        {{}, ""},
     };
-    for (const auto& entry : cases)
-        EXPECT_EQ(TReportReader::FindingTarget(entry.szElement), entry.szTarget) << entry.szElement;
+    for (const auto& entry : cases) {
+        const TFinding finding{"kind", "element", "text", entry.Refs};
+        EXPECT_EQ(TReportReader::FindingTarget(finding), entry.szTarget);
+    }
 }

@@ -201,6 +201,17 @@ def check_finding_link(page):
           and target["name"] == "Brightness west", repr(target))
 
 
+def check_forms(page):
+    first = "document.querySelector('#d6 .group-addresses .ga').textContent"
+    shown = []
+    for form in ("two-level", "free", "three-level"):
+        page.evaluate(f"(() => {{ const f = document.getElementById('form'); f.value = '{form}';"
+                      " f.dispatchEvent(new Event('change')); })()")
+        shown.append((page.evaluate(first), page.evaluate("document.querySelector('#m101 .range').textContent")))
+    check("the address form switches in the page", shown == [("3/21", "1"), ("6165", "2048\u20134095"),
+                                                            ("3/0/21", "1")], repr(shown))
+
+
 def check_hostile(page):
     page.evaluate("window.varnokReport.reveal('a40013')")
     name = page.wait_for("(() => { const e = document.querySelector('#a40013 .name'); return e && e.textContent; })()")
@@ -256,6 +267,7 @@ def main():
             check_search(page)
             check_collapse(page)
             check_finding_link(page)
+            check_forms(page)
             check_hostile(page)
             check_pictures(page, browser, out_dir)
             requests = [r["request"]["url"] for r in browser.events("Network.requestWillBeSent")]

@@ -311,6 +311,17 @@ TEST_F(TToolProjectCheckTest, DeviceOverTheGroupNumberLimit)
     ASSERT_EQ(document["uses"].size(), 1u);
     EXPECT_TRUE(document["uses"][0]["group"].is_null());
     EXPECT_TRUE(FailedWith(Run({"--db", "big.db", "tables"}), 1, "more than 255 group addresses"));
+
+    // The report shows the device's group address table, says why it has no
+    // association table, and has the check's finding.
+    const TToolResult report = Run({"--db", "big.db", "report"});
+    EXPECT_TRUE(Succeeded(report));
+    EXPECT_NE(report.strOut.find("<p class=\"failure\">Its association table could not be computed: its objects "
+                                 "link 256 distinct group addresses; an association table numbers at most 255</p>"),
+              std::string::npos);
+    EXPECT_NE(report.strOut.find("Group address table <span class=\"count\">(256 entries)</span>"), std::string::npos);
+    EXPECT_NE(report.strOut.find("[\"too-many-group-addresses\",[\n[\"device 7 \u0027Actuator\u0027\""),
+              std::string::npos);
 }
 
 TEST_F(TToolProjectCheckTest, KindsAreChosenWithOnlySkipAndPlan)

@@ -86,7 +86,7 @@ TEST_F(TToolReportTest, ReportGoesToStandardOutputInTheFormAsked)
     EXPECT_EQ(result.strOut.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_EQ(PageData(result.strOut)["form"], "free");
     // 3/0/21 is 6165 in the free form.
-    EXPECT_NE(result.strOut.find("data-v=\"6165\">6165</a>"), std::string::npos);
+    EXPECT_NE(result.strOut.find("<a class=\"ga\" href=\"#a30021\">6165</a>"), std::string::npos);
 }
 
 TEST_F(TToolReportTest, ReportOverTheDatabaseOrIntoAFolderIsRefused)
