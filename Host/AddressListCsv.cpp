@@ -58,12 +58,12 @@ class TRowReader {
 public:
     TRowReader(const TCsvRecord& record, const TAddressListLayout& layout) : Record(record), Layout(layout) {}
 
-    TCsvGroupRow Row() const
+    TGroupListRow Row() const
     {
         if (Record.Fields.size() != Layout.Header().size())
             Fail(std::to_string(Record.Fields.size()) + " fields, address list layout " + Layout.Name() + " has " +
                  std::to_string(Layout.Header().size()));
-        TCsvGroupRow row;
+        TGroupListRow row;
         row.dwLine = Record.dwLine;
         row.Address = Layout.HasNumberColumns() ? AddressOfNumbers() : AddressOfColumn();
         row.strName = Name(row.Address.Level);
@@ -305,10 +305,10 @@ TGroupAddressDetails GroupDetails(const std::string& strDescription)
 
 } // namespace
 
-std::vector<TCsvGroupRow> TAddressListCsv::Read(const std::string& strText, char cSeparator,
+std::vector<TGroupListRow> TAddressListCsv::Read(const std::string& strText, char cSeparator,
                                                 const TAddressListLayout& layout)
 {
-    std::vector<TCsvGroupRow> rows;
+    std::vector<TGroupListRow> rows;
     TCsvReader reader(strText, cSeparator);
     TCsvRecord record;
     bool bHeader = true;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "AddressListLayout.h"
-#include "CsvGroupRow.h"
+#include "GroupListRow.h"
 #include "GroupAddressLayout.h"
 
 class TSqliteDatabase;
@@ -30,7 +30,7 @@ class TSqliteDatabase;
 class TAddressListCsv {
 public:
     // The rows of strText (UTF-8, no byte-order mark) after its header line.
-    static std::vector<TCsvGroupRow> Read(const std::string& strText, char cSeparator,
+    static std::vector<TGroupListRow> Read(const std::string& strText, char cSeparator,
                                           const TAddressListLayout& layout);
 
     // The project's list; THostError for a text in the database that is not

@@ -2,18 +2,15 @@
 
 #include <cctype>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 #include "AddressListCsv.h"
 #include "CsvReader.h"
 #include "ListText.h"
 #include "SqliteStatement.h"
-#include "GroupStore.h"
+#include "GroupRowWriter.h"
 #include "HostError.h"
-#include "SqliteTransaction.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -57,7 +54,7 @@ void ExpectUtf8(const std::string& strText)
 // The group row of one record; nullopt for a record without an address. An
 // address in a form with slashes comes before a plain number, which may as
 // well be another column's value.
-std::optional<TCsvGroupRow> GroupRow(const TCsvRecord& record)
+std::optional<TGroupListRow> GroupRow(const TCsvRecord& record)
 {
     for (bool bSlashes : {true, false}) {
         for (size_t i = 0; i < record.Fields.size(); ++i) {
@@ -65,7 +62,7 @@ std::optional<TCsvGroupRow> GroupRow(const TCsvRecord& record)
                 continue;
             const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
             if (address)
-                return TCsvGroupRow{record.dwLine, *address, RowName(record, i), {}};
+                return TGroupListRow{record.dwLine, *address, RowName(record, i), {}};
         }
     }
     return std::nullopt;
@@ -141,16 +138,16 @@ std::string NoAddress(const TCsvRecord& record)
            std::to_string(TGroupAddressText::lFreeMax) + ")";
 }
 
-std::vector<TCsvGroupRow> ReadRows(const std::string& strText)
+std::vector<TGroupListRow> ReadRows(const std::string& strText)
 {
-    std::vector<TCsvGroupRow> rows;
+    std::vector<TGroupListRow> rows;
     TCsvReader reader(strText, TCsvReader::DetectSeparator(strText));
     TCsvRecord record;
     bool bFirst = true;
     while (reader.Next(record)) {
         if (record.IsBlank())
             continue;
-        const std::optional<TCsvGroupRow> row = GroupRow(record);
+        const std::optional<TGroupListRow> row = GroupRow(record);
         if (row)
             rows.push_back(*row);
         else if (!bFirst || !IsHeader(record))
@@ -158,35 +155,6 @@ std::vector<TCsvGroupRow> ReadRows(const std::string& strText)
         bFirst = false;
     }
     return rows;
-}
-
-// Main and middle groups named by placeholder rows, made first so that the
-// rows of their addresses may come in any order.
-void AddNamedGroups(TGroupStore& store, int32_t lProjectId, const std::vector<TCsvGroupRow>& rows)
-{
-    std::map<std::tuple<int, int, int>, size_t> named;
-    for (TGroupAddressText::TLevel level : {TGroupAddressText::TLevel::Main, TGroupAddressText::TLevel::Middle}) {
-        for (const TCsvGroupRow& row : rows) {
-            if (row.Address.Level != level)
-                continue;
-            const bool bMain = level == TGroupAddressText::TLevel::Main;
-            const auto key = std::make_tuple(static_cast<int>(level), row.Address.lMain, bMain ? 0 : row.Address.lMiddle);
-            const auto [it, bNew] = named.emplace(key, row.dwLine);
-            if (!bNew)
-                FailAtLine(row.dwLine, "group " + row.Address.ToString() + " is named on line " +
-                                           std::to_string(it->second) + " already");
-            const std::optional<int32_t> mainId = store.FindMainGroup(lProjectId, row.Address.lMain);
-            const std::string& strDescription = row.Details.strDescription;
-            if (bMain) {
-                if (!mainId)
-                    store.AddMainGroup(lProjectId, row.Address.lMain, row.strName, std::nullopt, strDescription);
-                continue;
-            }
-            const int32_t lMainId = mainId ? *mainId : store.EnsureMainGroup(lProjectId, row.Address.lMain);
-            if (!store.FindMiddleGroup(lMainId, row.Address.lMiddle))
-                store.AddMiddleGroup(lMainId, row.Address.lMiddle, row.strName, std::nullopt, strDescription);
-        }
-    }
 }
 
 // The first non-blank record of the text; none when there is none or its
@@ -205,7 +173,7 @@ TCsvRecord FirstRecord(const std::string& strText, char cSeparator)
 }
 
 // The rows of an exchanged list in one of the layouts, or of a simple list.
-std::vector<TCsvGroupRow> ReadList(const std::string& strText, TCsvImport& result)
+std::vector<TGroupListRow> ReadList(const std::string& strText, TCsvImport& result)
 {
     TListText::ExpectBytes(strText);
     const char cSeparator = TCsvReader::DetectSeparator(strText);
@@ -219,27 +187,6 @@ std::vector<TCsvGroupRow> ReadList(const std::string& strText, TCsvImport& resul
     return TAddressListCsv::Read(text.strUtf8, cSeparator, *result.Layout);
 }
 
-void WriteRows(TSqliteHost& host, int32_t lProjectId, const std::vector<TCsvGroupRow>& rows, TCsvImport& result)
-{
-    TSqliteDatabase& db = host.Database();
-    TSqliteTransaction transaction(db);
-    if (!TGroupStore::HasRow(db, "projects", lProjectId))
-        throw THostError("no project " + std::to_string(lProjectId));
-    TGroupStore store(db);
-    AddNamedGroups(store, lProjectId, rows);
-    for (const TCsvGroupRow& row : rows) {
-        if (row.Address.Level != TGroupAddressText::TLevel::Sub)
-            continue;
-        try {
-            store.AddGroupAddress(lProjectId, row.Address, row.strName, std::nullopt, &row.Details);
-        } catch (const THostError& error) {
-            FailAtLine(row.dwLine, error.what());
-        }
-        ++result.dwImported;
-    }
-    transaction.Commit();
-}
-
 } // namespace
 
 TCsvImport ImportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const std::string& strCsvText)
@@ -250,8 +197,8 @@ TCsvImport ImportCsvAddressList(TSqliteHost& host, int32_t lProjectId, const std
         dwStart += strByteOrderMark.size();
     const std::string strText = strCsvText.substr(dwStart);
     TCsvImport result;
-    const std::vector<TCsvGroupRow> rows = ReadList(strText, result);
-    WriteRows(host, lProjectId, rows, result);
+    const std::vector<TGroupListRow> rows = ReadList(strText, result);
+    result.dwImported = TGroupRowWriter::Write(host, lProjectId, rows);
     return result;
 }
 
