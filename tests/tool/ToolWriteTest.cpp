@@ -98,6 +98,28 @@ TEST_F(TToolWriteTest, CsvAddressListsGoOutAndBackInEachLayout)
     EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "1/1", "--form", "free"}), 2, "free"));
 }
 
+TEST_F(TToolWriteTest, XmlAddressExportImportsOrNothing)
+{
+    WriteFile("export.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<GroupAddress-Export xmlns=\"urn:example\">\n"
+                            "  <GroupRange Name=\"Garden\" RangeStart=\"14336\" RangeEnd=\"16383\">\n"
+                            "    <GroupRange Name=\"Pond\" RangeStart=\"14336\" RangeEnd=\"14591\">\n"
+                            "      <GroupAddress Name=\"Pump\" Address=\"7/0/1\" DPTs=\"DPST-1-1\"/>\n"
+                            "    </GroupRange>\n  </GroupRange>\n</GroupAddress-Export>\n");
+    const TToolResult imported = RunOnSample({"import", "--xml", "export.xml"});
+    ASSERT_TRUE(Succeeded(imported));
+    EXPECT_NE(imported.strOut.find("Imported 1 group address from 'export.xml' into project 1"), std::string::npos)
+        << imported.strOut;
+    EXPECT_NE(RunOnSample({"tree"}).strOut.find("7/0/1 Pump\n"), std::string::npos);
+
+    const std::string strBefore = ReadFile("sample.db");
+    WriteFile("bad.xml", "<GroupAddress-Export>\n<GroupRange RangeStart=\"14336\" RangeEnd=\"14400\"/>\n"
+                         "</GroupAddress-Export>\n");
+    EXPECT_TRUE(FailedWith(RunOnSample({"import", "--xml", "bad.xml"}), 1, "line 2: GroupRange"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"import", "--xml", "bad.xml", "--csv", "x.csv"}), 2, "--xml"));
+    EXPECT_EQ(ReadFile("sample.db"), strBefore);
+}
+
 TEST_F(TToolWriteTest, ParamsListShowsValuesAndTheObjectsThatApply)
 {
     const TToolResult result = RunOnSample({"params", "--device", "5"});

@@ -2,8 +2,9 @@
 //
 // "import FILE.json" imports a JSON project description into the database,
 // creating the database file when it is missing; "import --csv FILE" adds
-// the group addresses of a CSV list to an existing project; "-" for either
-// file reads standard input. The host
+// the group addresses of a CSV list, "import --xml FILE" those of an XML
+// address export, to an existing project; "-" for any file reads standard
+// input. The host
 // validates everything first and imports in one transaction: on any failure
 // the database is as it was (TJsonImport: a failed import into a missing
 // database leaves no file).
@@ -22,6 +23,7 @@
 #include "CountedText.h"
 #include "FileText.h"
 #include "GroupAddressCsv.h"
+#include "GroupAddressXml.h"
 #include "JsonImport.h"
 #include "PlanUpdate.h"
 #include "ProjectChange.h"
@@ -39,10 +41,12 @@ public:
 
 private:
     void ImportCsv(const std::string& strDbPath, const std::string& strText);
+    void ImportXml(const std::string& strDbPath, const std::string& strText);
     void Update(const std::string& strDbPath, const std::string& strText);
 
     std::string strJsonPath;
     std::string strCsvPath;
+    std::string strXmlPath;
     std::optional<int32_t> lProjectId;
     bool bUpdate = false;
     TPlanUpdateOptions UpdateOptions;
@@ -68,15 +72,22 @@ void TImportCommand::Declare(TSubcommand& sub)
                        "import group addresses from a CSV file (an address list of the layout 1/1, 3/1 or 3/3, or "
                        "address;name per line; - reads standard input)")
             ->type_name("FILE");
-    pJson->excludes(pCsv);
+    CLI::Option* pXml =
+        app.add_option("--xml", strXmlPath,
+                       "import group addresses from an XML address export (GroupAddress-Export with nested "
+                       "GroupRange elements; - reads standard input)")
+            ->type_name("FILE");
+    pJson->excludes(pCsv)->excludes(pXml);
+    pCsv->excludes(pXml);
     CLI::Option* pProject =
         app.add_option("--project", lProjectId,
-                       "with --csv or --update: the project (default: the database's only project)")
+                       "with --csv, --xml or --update: the project (default: the database's only project)")
             ->type_name("ID")
             ->check(TSubcommand::StrictId());
     CLI::Option* pUpdate = app.add_flag("--update", bUpdate,
                                         "take the file as the new state of the address plan: add new addresses, "
                                         "rename changed ones");
+    pUpdate->excludes(pXml);
     CLI::Option* pRemoveAbsent =
         app.add_flag("--remove-absent", UpdateOptions.bRemoveAbsent,
                      "with --update: remove the addresses the file lacks (linked ones only with --remove-links)")
@@ -90,11 +101,16 @@ void TImportCommand::Declare(TSubcommand& sub)
 
 int TImportCommand::Run(TSubcommand& sub)
 {
-    if (strJsonPath.empty() && strCsvPath.empty())
-        throw TToolError("import needs a FILE.json or --csv FILE", TToolError::iUsageError);
-    if (lProjectId && strCsvPath.empty() && !bUpdate)
-        throw TToolError("--project needs --csv or --update", TToolError::iUsageError);
-    const std::string strText = TFileText::Read(strCsvPath.empty() ? strJsonPath : strCsvPath);
+    if (strJsonPath.empty() && strCsvPath.empty() && strXmlPath.empty())
+        throw TToolError("import needs a FILE.json or --csv FILE, or --xml FILE", TToolError::iUsageError);
+    if (lProjectId && strCsvPath.empty() && strXmlPath.empty() && !bUpdate)
+        throw TToolError("--project needs --csv, --xml or --update", TToolError::iUsageError);
+    const std::string strText =
+        TFileText::Read(!strCsvPath.empty() ? strCsvPath : !strXmlPath.empty() ? strXmlPath : strJsonPath);
+    if (!strXmlPath.empty()) {
+        ImportXml(sub.DbPath(), strText);
+        return 0;
+    }
     if (bUpdate) {
         Update(sub.DbPath(), strText);
         return 0;
@@ -132,6 +148,16 @@ void TImportCommand::Update(const std::string& strDbPath, const std::string& str
                                    : ReadProjectModelCsv(strText, project.lProjectId, project.strName);
     change.Finish(UpdatedPlan(change.Current(), list, UpdateOptions, TNewGroupIds::AboveAllIn(change.Database())),
                   "update from " + ShownInputName(strCsvPath.empty() ? strJsonPath : strCsvPath));
+}
+
+void TImportCommand::ImportXml(const std::string& strDbPath, const std::string& strText)
+{
+    TProjectSession session(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
+    const TProjectSummary project = session.ChooseProject(lProjectId);
+    const size_t nCount = ImportGroupAddressXml(session.Host(), project.lProjectId, strText);
+    std::cout << "Imported " << CountedText(nCount, "group address", "group addresses") << " from "
+              << ShownInputName(strXmlPath) << " into project " << project.lProjectId << " '" << project.strName
+              << "' of '" << strDbPath << "'.\n";
 }
 
 std::unique_ptr<TCommand> MakeImportCommand()
