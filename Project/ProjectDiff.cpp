@@ -105,14 +105,6 @@ void DiffTable(const std::map<TKey, TRow>& a, const std::map<TKey, TRow>& b, con
     }
 }
 
-void ExpectSameForm(const TProjectModel& a, const TProjectModel& b)
-{
-    if (a.Form && b.Form && *a.Form != *b.Form)
-        throw TProjectError(std::string("the projects are written in different address forms (") +
-                            FormName(*a.Form) + " and " + FormName(*b.Form) +
-                            "); export one in the other's form to compare them");
-}
-
 // Gives ids to b's groups: a's id where the key (address or range) agrees,
 // b's own where a does not use it, else a new one above all.
 template <class TRow, class TKeyOfA, class TKeyOfB>
@@ -158,6 +150,13 @@ int32_t Mapped(const std::map<int32_t, int32_t>& ids, int32_t lId)
 
 } // namespace
 
+void ExpectSameAddressForm(const TProjectModel& a, const TProjectModel& b)
+{
+    if (a.Form && b.Form && *a.Form != *b.Form)
+        throw TProjectError(std::string("the projects are kept in different address forms (") + FormName(*a.Form) +
+                            " and " + FormName(*b.Form) + "); set one to the other's form (varnok form) first");
+}
+
 TProjectModel WithGroupIdsOf(const TProjectModel& a, const TProjectModel& b)
 {
     const auto mains = MatchIds(
@@ -194,7 +193,7 @@ TProjectModel WithGroupIdsOf(const TProjectModel& a, const TProjectModel& b)
 
 TChangeSet DiffProjects(const TProjectModel& a, const TProjectModel& bGiven, TProjectMatch match)
 {
-    ExpectSameForm(a, bGiven);
+    ExpectSameAddressForm(a, bGiven);
     const TProjectModel b = match == TProjectMatch::ByAddress ? WithGroupIdsOf(a, bGiven) : bGiven;
     const TLabels labelsA(a), labelsB(b);
     TChangeSet changes;

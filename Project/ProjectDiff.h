@@ -17,12 +17,15 @@
 
 enum class TProjectMatch { ById, ByAddress };
 
-// TProjectError when both projects say which address form they are written
-// in and the forms differ (naming both).
+// TProjectError when both projects say which address form they are kept in
+// and the forms differ (naming both).
 TChangeSet DiffProjects(const TProjectModel& a, const TProjectModel& b, TProjectMatch match = TProjectMatch::ById);
 
 // b with its groups given a's ids where the addresses agree (as
 // DiffProjects matches by address); links follow their sub groups.
 TProjectModel WithGroupIdsOf(const TProjectModel& a, const TProjectModel& b);
+
+// TProjectError (as DiffProjects) for projects of different address forms.
+void ExpectSameAddressForm(const TProjectModel& a, const TProjectModel& b);
 
 #endif

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "GroupIndex.h"
+#include "ProjectDiff.h"
 
 namespace {
 
@@ -263,5 +264,6 @@ private:
 TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner,
                            TNewGroupIds newIds, const TIdFree& idFree)
 {
+    ExpectSameAddressForm(here, part);
     return TMerger(here, part, winner, newIds, idFree).Merge();
 }

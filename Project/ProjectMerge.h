@@ -18,7 +18,8 @@
 // id stands for, a device with its values, objects and links, a
 // definition). Additions keep the part's ids where IdFree says the
 // database has no such row, else get new ones (TNewGroupIds for groups,
-// above every id of the project and the part for the rest).
+// above every id of the project and the part for the rest). Projects of
+// different address forms are a TProjectError, as for DiffProjects.
 #ifndef VARNOKEXT_PROJECT_PROJECTMERGE_H
 #define VARNOKEXT_PROJECT_PROJECTMERGE_H
 

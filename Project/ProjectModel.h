@@ -119,8 +119,8 @@ struct TLinkRow {
 struct TProjectModel {
     int32_t lProjectId = 0;
     std::string strName;
-    // The address form the source is written in, when it says (a JSON export
-    // in a flat form); nullopt when it does not.
+    // The address form the project is kept in (its stored form); nullopt
+    // when the source does not say.
     std::optional<TGrpAddrForm> Form;
 
     std::map<int32_t, TMainGroupRow> MainGroups;

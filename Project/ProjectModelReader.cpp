@@ -1,11 +1,8 @@
 #include "ProjectModelReader.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "GroupAddressCsv.h"
 #include "HostError.h"
+#include "ProjectAddressForm.h"
 #include "ProjectJson.h"
 #include "SqliteDatabase.h"
 #include "SqliteHost.h"
@@ -101,35 +98,6 @@ void ReadDevices(TSqliteDatabase& db, TProjectModel& model)
                });
 }
 
-// The form of a flat address text: two slashes, one, or none.
-TGrpAddrForm FormOfText(const std::string& strAddress)
-{
-    const auto lSlashes = std::count(strAddress.begin(), strAddress.end(), '/');
-    return lSlashes >= 2 ? TGrpAddrForm::ThreeLevel : lSlashes == 1 ? TGrpAddrForm::TwoLevel : TGrpAddrForm::Free;
-}
-
-// The one form every address of a description (already imported, so well
-// formed) is written in; nullopt when it has none or mixes forms.
-std::optional<TGrpAddrForm> FormOfDescription(const std::string& strJsonText)
-{
-    const nlohmann::json document = nlohmann::json::parse(strJsonText);
-    std::optional<TGrpAddrForm> form;
-    bool bMixed = false;
-    const auto see = [&](TGrpAddrForm seen) {
-        bMixed = bMixed || (form && *form != seen);
-        form = seen;
-    };
-    if (document.contains("groups"))
-        for (const nlohmann::json& main : document["groups"])
-            for (const nlohmann::json& middle : main.value("middles", nlohmann::json::array()))
-                if (!middle.value("subs", nlohmann::json::array()).empty())
-                    see(TGrpAddrForm::ThreeLevel);
-    if (document.contains("groupAddresses"))
-        for (const nlohmann::json& entry : document["groupAddresses"])
-            see(FormOfText(entry["address"].get<std::string>()));
-    return bMixed ? std::nullopt : form;
-}
-
 int32_t OnlyProject(TSqliteHost& host)
 {
     return host.Projects().front().lProjectId;
@@ -145,6 +113,7 @@ TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
     TProjectModel model;
     model.lProjectId = lProjectId;
     model.strName = project.Text(0);
+    model.Form = StoredAddressForm(db, lProjectId);
     ReadGroups(db, model);
     ReadDefinitions(db, model);
     ReadDevices(db, model);
@@ -155,9 +124,7 @@ TProjectModel ReadProjectModelJson(const std::string& strJsonText)
 {
     TSqliteHost memory(":memory:", TSqliteHost::TOpenMode::Create);
     ImportProjectJson(memory, strJsonText);
-    TProjectModel model = ReadProjectModel(memory.Database(), OnlyProject(memory));
-    model.Form = FormOfDescription(strJsonText);
-    return model;
+    return ReadProjectModel(memory.Database(), OnlyProject(memory));
 }
 
 TProjectModel ReadProjectModelCsv(const std::string& strCsvText, int32_t lProjectId, const std::string& strName)

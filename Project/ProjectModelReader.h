@@ -16,13 +16,13 @@
 
 class TSqliteDatabase;
 
-// The project lProjectId of the database, read inside the caller's
-// transaction (the tool reads one snapshot). THostError "no project N".
+// The project lProjectId of the database with its stored address form,
+// read inside the caller's transaction (the tool reads one snapshot).
+// THostError "no project N".
 TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId);
 
-// The project of a JSON description. Its address form is set when every
-// flat address is written in one form (the nested groups count as the
-// three-level form).
+// The project of a JSON description (its address form as the import
+// stores it: "addressForm", else the one form of its flat addresses).
 TProjectModel ReadProjectModelJson(const std::string& strJsonText);
 
 // The group addresses of a CSV list as a project lProjectId named strName

@@ -179,19 +179,20 @@ TEST(ProjectDiffTest, ProjectsOfDifferentAddressFormsAreNotCompared)
     a.Form = TGrpAddrForm::ThreeLevel;
     b.Form = TGrpAddrForm::TwoLevel;
     EXPECT_EQ(RefusalOf([&] { DiffProjects(a, b); }),
-              "the projects are written in different address forms (three-level and two-level); export one in "
-              "the other's form to compare them");
+              "the projects are kept in different address forms (three-level and two-level); set one to the "
+              "other's form (varnok form) first");
     b.Form.reset();
     EXPECT_TRUE(DiffProjects(a, b).Empty());
 }
 
+// An export in any form reads back as the project, with its stored form.
 TEST_F(ChangeSetApplyTest, ExportReadsBackAsTheSameProjectInEachForm)
 {
     const TProjectModel fromDatabase = Now();
     for (TGrpAddrForm form : {TGrpAddrForm::ThreeLevel, TGrpAddrForm::TwoLevel, TGrpAddrForm::Free}) {
         const TProjectModel fromJson = ReadProjectModelJson(ExportProjectJson(*Host, 1, form));
         EXPECT_TRUE(fromJson.SameContent(fromDatabase));
-        EXPECT_EQ(fromJson.Form, form);
+        EXPECT_EQ(fromJson.Form, fromDatabase.Form);
     }
 }
 

@@ -89,7 +89,8 @@ TEST_F(TToolDiffTest, ByAddressIgnoresTheIdsOfTheGroups)
 TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
 {
     ASSERT_TRUE(Succeeded(RunOnSample({"export", "--form", "two-level", "-o", "two.json"})));
-    ASSERT_TRUE(Succeeded(RunOnSample({"export", "--form", "free", "-o", "free.json"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "free.db", "import", VARNOK_SAMPLE})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "free.db", "form", "free"})));
     WriteFile("notes.txt", "shopping list\n");
     struct TCase {
         std::vector<std::string> args;
@@ -98,7 +99,7 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
     const std::vector<TCase> cases = {
         {{"diff", "sample.db", "notes.txt"}, "'notes.txt' is not a project to read: malformed JSON"},
         {{"diff", "sample.db", "missing.db"}, "cannot read 'missing.db'"},
-        {{"diff", "two.json", "free.json"}, "the projects are written in different address forms (two-level and free)"},
+        {{"diff", "two.json", "free.db"}, "the projects are kept in different address forms (three-level and free)"},
         {{"diff", "sample.db", "sample.db", "--project", "7"}, "no project 7"},
         {{"diff", "sample.db", "two.json", "--project", "7"}, "no project 7"},
         {{"diff", "sample.db", "sample.db", "--by", "name"}, "--by"},
