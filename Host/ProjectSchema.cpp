@@ -226,8 +226,18 @@ void ExpectIntact(TSqliteDatabase& db, const std::string& strTable)
     const std::string strSql =
         strTable.empty() ? std::string("PRAGMA integrity_check(1)") : "PRAGMA integrity_check(" + strTable + ")";
     TSqliteStatement check(db, strSql.c_str());
-    if (check.Step() && check.Text(0) != "ok")
-        throw THostError("the project database '" + db.Path() + "' is damaged (" + check.Text(0) +
-                         "); restore it from a backup",
+    if (!check.Step() || check.Text(0) == "ok")
+        return;
+    const std::string strFinding = check.Text(0);
+    // Values no write of ours makes (a number beyond its range, a text where
+    // a number belongs) come from another program that ignored the schema.
+    const bool bValue = strFinding.rfind("CHECK constraint failed", 0) == 0 || strFinding.rfind("NULL value in", 0) == 0;
+    if (bValue)
+        throw THostError("the project database '" + db.Path() + "' holds a value out of its range (" + strFinding +
+                         "), written by another program; nothing is read from it: correct the value or restore "
+                         "the file from a backup",
                          THostError::TKind::Damaged);
+    throw THostError("the project database '" + db.Path() + "' is damaged (" + strFinding +
+                     "); restore it from a backup",
+                     THostError::TKind::Damaged);
 }

@@ -62,8 +62,11 @@ void UpgradeProjectSchema(TSqliteDatabase& db);
 // THostError (Damaged, naming the first damage found) unless SQLite's
 // integrity_check finds the table strTable and its indexes sound (the whole
 // file for ""). Unlike quick_check it compares every index with its table,
-// so an index that points at the wrong rows is found before it is read.
-// strTable is a table name of the schema, never outside input.
+// so an index that points at the wrong rows is found before it is read. It
+// also checks every row against the schema's CHECK and NOT NULL rules: a
+// value another program wrote out of its range (a sub group number 300, an
+// id beyond 32 bits) fails with "holds a value out of its range". strTable
+// is a table name of the schema, never outside input.
 void ExpectIntact(TSqliteDatabase& db, const std::string& strTable = "");
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "DalProtocol.h"
 #include "GroupAddressLayout.h"
@@ -28,9 +29,29 @@ void ExpectDatabaseText(const char* szWhat, const std::string& strText)
         throw THostError(std::string(szWhat) + " " + strRefusal);
 }
 
+// A column's value, which must be an integer lMin..lMax: THostError
+// (Damaged) otherwise, never a value cut to its record field. The schema's
+// checks keep such values out; another program may have ignored them.
+int64_t Ranged(const TSqliteStatement& row, int lColumn, int64_t lMin, int64_t lMax)
+{
+    const int64_t lValue = row.Int(lColumn);
+    if (!row.IsInteger(lColumn) || lValue < lMin || lValue > lMax)
+        throw THostError("the database holds a value out of its range (" + row.ColumnName(lColumn) + " = " +
+                             row.Text(lColumn) + " in the row with id " + row.Text(0) + ", not " +
+                             std::to_string(lMin) + ".." + std::to_string(lMax) + "); nothing is read from it",
+                         THostError::TKind::Damaged);
+    return lValue;
+}
+
+template <class T>
+T Narrow(const TSqliteStatement& row, int lColumn)
+{
+    return static_cast<T>(Ranged(row, lColumn, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
 int32_t Int32(const TSqliteStatement& row, int lColumn)
 {
-    return static_cast<int32_t>(row.Int(lColumn));
+    return Narrow<int32_t>(row, lColumn);
 }
 
 // ---- one row -> one record (columns as the matching SQL below selects them)
@@ -46,7 +67,7 @@ void FillMainGroup(const TSqliteStatement& row, DAL_MAINGROUP& record)
 {
     record.MaingroupId = Int32(row, 0);
     EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.MaingroupNumber = Int32(row, 3);
+    record.MaingroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MAIN_MAX));
 }
 
 void FillMiddleGroup(const TSqliteStatement& row, DAL_MIDDLEGROUP& record)
@@ -54,7 +75,7 @@ void FillMiddleGroup(const TSqliteStatement& row, DAL_MIDDLEGROUP& record)
     record.MiddlegroupId = Int32(row, 0);
     record.MaingroupId = Int32(row, 1);
     EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.MiddlegroupNumber = Int32(row, 3);
+    record.MiddlegroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MIDDLE_MAX));
 }
 
 void FillSubGroup(const TSqliteStatement& row, DAL_SUBGROUP& record)
@@ -62,7 +83,7 @@ void FillSubGroup(const TSqliteStatement& row, DAL_SUBGROUP& record)
     record.SubgroupId = Int32(row, 0);
     record.MiddlegroupId = Int32(row, 1);
     EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.SubgroupNumber = Int32(row, 3);
+    record.SubgroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_SUB_MAX));
 }
 
 void FillDeviceParam(const TSqliteStatement& row, DAL_DEVICE_PARAM& record)
@@ -76,7 +97,7 @@ void FillDeviceParam(const TSqliteStatement& row, DAL_DEVICE_PARAM& record)
 void FillParameter(const TSqliteStatement& row, DAL_PARAMETER& record)
 {
     EtsSetRecordUtf8(record.ParameterName, row.Text(2));
-    record.ParameterNumber = static_cast<int16_t>(row.Int(3));
+    record.ParameterNumber = Narrow<int16_t>(row, 3);
     record.CommObjectKey = Int32(row, 4);
 }
 
@@ -85,21 +106,21 @@ void FillCommObject(const TSqliteStatement& row, DAL_COMM_OBJECT& record)
     record.CommObjectId = Int32(row, 0);
     EtsSetRecordUtf8(record.Name, row.Text(2));
     record.ParameterValue = Int32(row, 3);
-    record.ObjectNumber = static_cast<uint8_t>(row.Int(4));
+    record.ObjectNumber = Narrow<uint8_t>(row, 4);
 }
 
 void FillDeviceObject(const TSqliteStatement& row, DAL_DEVICE_OBJECT& record)
 {
     record.DeviceObjectId = Int32(row, 0);
     record.CommObjectId = Int32(row, 2);
-    record.ObjectNumber = static_cast<int16_t>(row.Int(3));
-    record.ObjectFlag = static_cast<uint16_t>(row.Int(4));
+    record.ObjectNumber = Narrow<int16_t>(row, 3);
+    record.ObjectFlag = Narrow<uint16_t>(row, 4);
 }
 
 void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
 {
     record.SubgroupId = Int32(row, 2);
-    record.LinkFlag = static_cast<uint16_t>(row.Int(3));
+    record.LinkFlag = Narrow<uint16_t>(row, 3);
 }
 
 // The name with separators, control characters and the characters Windows

@@ -65,6 +65,17 @@ int64_t TSqliteStatement::Int(int lColumn) const
     return sqlite3_column_int64(Lent.pStmt, lColumn);
 }
 
+bool TSqliteStatement::IsInteger(int lColumn) const
+{
+    return sqlite3_column_type(Lent.pStmt, lColumn) == SQLITE_INTEGER;
+}
+
+std::string TSqliteStatement::ColumnName(int lColumn) const
+{
+    const char* szName = sqlite3_column_name(Lent.pStmt, lColumn);
+    return szName ? szName : "?";
+}
+
 std::string TSqliteStatement::Text(int lColumn) const
 {
     const unsigned char* pText = sqlite3_column_text(Lent.pStmt, lColumn);

@@ -34,6 +34,9 @@ public:
     // reading as 0 or "".
     int Columns() const;
     int64_t Int(int lColumn) const;
+    // True when the column holds an integer (not a text, real, blob or NULL).
+    bool IsInteger(int lColumn) const;
+    std::string ColumnName(int lColumn) const;
     std::string Text(int lColumn) const;
     bool IsNull(int lColumn) const;
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,49 @@ TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
 
     const std::string strOpenError = ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });
     EXPECT_NE(strOpenError.find("device_parameters_device"), std::string::npos) << strOpenError;
+}
+
+// Values another program wrote past the schema's checks are refused, never
+// read cut to their record field: found by the check before a table is
+// read, and by the read itself where a writer put them in afterwards.
+TEST_F(SqliteHostFault, AValueOutOfItsRangeIsNeverReadCut)
+{
+    struct TCase {
+        const char* szSql;
+        std::function<int32_t(TSqliteHost&)> read;
+    };
+    DAL_SUBGROUP sub;
+    DAL_DEVICE_OBJECT object;
+    const std::vector<TCase> cases = {
+        {"UPDATE sub_groups SET number = 300 WHERE id = 1205",
+         [&](TSqliteHost& host) { return host.DalGetSubgroupData(1, -1, 120, &sub); }},
+        {"UPDATE sub_groups SET number = 'x' WHERE id = 1205",
+         [&](TSqliteHost& host) { return host.DalGetSubgroupData(3, 1205, -1, &sub); }},
+        {"UPDATE device_objects SET flag = 65536 WHERE id = 20001",
+         [&](TSqliteHost& host) { return host.DalGetDeviceObjectData(1, -1, 1, &object); }},
+        {"UPDATE device_objects SET id = 4294967297 + 20000 WHERE id = 20002",
+         [&](TSqliteHost& host) { return host.DalGetDeviceObjectData(1, -1, 1, &object); }},
+    };
+    const std::string strSample = ReadWholeFile(strDbPath);
+    Host.reset();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szSql);
+        for (bool bWrittenBefore : {true, false}) {
+            WriteWholeFile(strDbPath, strSample);
+            std::unique_ptr<TSqliteHost> reader;
+            if (!bWrittenBefore) // opened (and checked) before the other program writes
+                reader = std::make_unique<TSqliteHost>(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
+            {
+                TSqliteHost other(strDbPath);
+                other.Database().Exec("PRAGMA ignore_check_constraints = ON; PRAGMA foreign_keys = OFF", "ignoring the checks");
+                other.Database().Exec(c.szSql, "writing past the checks");
+            }
+            if (bWrittenBefore)
+                reader = std::make_unique<TSqliteHost>(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+            EXPECT_EQ(c.read(*reader), 1) << bWrittenBefore;
+            EXPECT_NE(reader->DamageError().find("out of its range"), std::string::npos) << reader->DamageError();
+        }
+    }
 }
 
 TEST_F(SqliteHostFault, ALockHeldByAnotherProgramIsNamedAsSuch)

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "SqliteHost.h"
 #include "ToolFixture.h"
 
 namespace {
@@ -193,6 +194,14 @@ TEST_F(TToolReadTest, ProjectsListsTheDevices)
     ASSERT_TRUE(Succeeded(result));
     EXPECT_EQ(result.strOut.rfind("Project 1  Sample Building\n", 0), 0u);
     EXPECT_NE(result.strOut.find("\n      12  1.3.2 Presence detector, upper landing\n"), std::string::npos);
+}
+
+TEST_F(TToolReadTest, ProjectsSaysSoWhenThereIsNone)
+{
+    { TSqliteHost empty(PathOf("empty.db"), TSqliteHost::TOpenMode::Create); }
+    const TToolResult result = Run({"--db", "empty.db", "projects"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut, "The database 'empty.db' holds no project.\n");
 }
 
 } // namespace

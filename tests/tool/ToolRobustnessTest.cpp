@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "IndexDamage.h"
+#include "SqliteDatabase.h"
 #include "ToolFixture.h"
 
 namespace {
@@ -248,6 +249,29 @@ TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsFailsEveryUse)
         EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "device_parameters_device")) << command[0];
     EXPECT_TRUE(Succeeded(RunOnSample({"tree"}))) << "a read of other tables still answers";
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
+}
+
+// Written by another program past the schema's checks: each value used to be
+// shown cut to its field (sub group 1/0/300 as 1/1/44, device 2^32 + 1 as 1).
+TEST_F(TToolRobustnessTest, AValueOutOfItsRangeFailsEveryCommandThatReadsIt)
+{
+    struct TCase {
+        const char* szSql;
+        const char* szReader; // a command that reads the table (the others need not)
+    };
+    for (const TCase& c : {TCase{"UPDATE sub_groups SET number = 300 WHERE id = 10001", "tree"},
+                           TCase{"UPDATE devices SET id = 4294967297 WHERE id = 1", "projects"}}) {
+        SCOPED_TRACE(c.szSql);
+        WriteFile("sample.db", strSampleBytes);
+        {
+            TSqliteDatabase other(PathOf("sample.db"), TSqliteDatabase::TOpenMode::ReadWrite);
+            other.Exec("PRAGMA ignore_check_constraints = ON; PRAGMA foreign_keys = OFF", "ignoring the checks");
+            other.Exec(c.szSql, "writing past the checks");
+        }
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {c.szReader}, {"export", "--form", "free"}, {"tables"}, {"check"}, {"add", "9/0/0", "x"}})
+            EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "holds a value out of its range")) << command[0];
+    }
 }
 
 TEST_F(TToolRobustnessTest, WhatIsNoDatabaseFileIsRefusedAtOnce)

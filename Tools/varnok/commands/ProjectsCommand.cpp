@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "Command.h"
 #include "ProjectSession.h"
@@ -22,13 +23,19 @@ public:
 int TProjectsCommand::Run(TSubcommand& sub)
 {
     TProjectSession& session = sub.Session();
-    for (const TProjectSummary& project : session.Host().Projects()) {
-        std::cout << "Project " << project.lProjectId << "  " << project.strName << "\n";
+    const std::vector<TProjectSummary> projects = session.Host().Projects();
+    // Written once everything is read, so a failing read prints nothing.
+    std::ostringstream out;
+    if (projects.empty())
+        out << "The database '" << session.DbPath() << "' holds no project.\n";
+    for (const TProjectSummary& project : projects) {
+        out << "Project " << project.lProjectId << "  " << project.strName << "\n";
         TTextTable table({{"device", true}, {"name", false}});
         for (const TDeviceSummary& device : session.DevicesOf(project.lProjectId))
             table.AddRow({std::to_string(device.lDeviceId), device.strName});
-        table.Write(std::cout);
+        table.Write(out);
     }
+    std::cout << out.str();
     return 0;
 }
 
