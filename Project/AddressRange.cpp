@@ -14,31 +14,34 @@ int Number(const std::string& strPart)
     return std::stoi(strPart);
 }
 
+std::string NotARange()
+{
+    return std::string("expected a group address or range: ") + szForms;
+}
+
 // Reads the numbers of a range text one after the other; the first refusal
 // is kept in strWhy.
 class TRangeReader {
 public:
-    TRangeReader(const std::string& strText, std::string& strWhy) : strText(strText), strWhy(strWhy) {}
+    explicit TRangeReader(std::string& strWhy) : strWhy(strWhy) {}
 
     // The number of a part within 0..lMax; -1 and the reason otherwise.
     int Field(const std::string& strPart, const char* szField, int lMax)
     {
         const int lValue = Number(strPart);
         if (lValue < 0)
-            strWhy = "'" + strText + "' is not a group address or range (" + szForms + ")";
+            strWhy = NotARange();
         else if (lValue > lMax)
-            strWhy = std::string(szField) + " " + strPart + " is out of range 0.." + std::to_string(lMax) + " in '" +
-                     strText + "'";
+            strWhy = std::string(szField) + " " + strPart + " is out of range 0.." + std::to_string(lMax);
         return lValue <= lMax ? lValue : -1;
     }
 
 private:
-    const std::string& strText;
     std::string& strWhy;
 };
 
 std::optional<TAddressRange> ParseTwoParts(int lMain, const std::string& strSecond, bool bTwoLevel,
-                                           const std::string& strText, TRangeReader& reader, std::string& strWhy)
+                                           TRangeReader& reader, std::string& strWhy)
 {
     if (strSecond == "-")
         return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Main, lMain, 0, 0});
@@ -47,10 +50,10 @@ std::optional<TAddressRange> ParseTwoParts(int lMain, const std::string& strSeco
         return std::nullopt;
     if (!bTwoLevel && lSub <= GRPADDR_MIDDLE_MAX) {
         const std::string strMiddle = std::to_string(lMain) + "/" + std::to_string(lSub);
-        strWhy = "'" + strText + "' is ambiguous: write " + strMiddle + "/- for the middle group, " +
+        strWhy = "it could be the middle group " + strMiddle + "/- or the two-level address " + strMiddle + " (" +
                  TGroupAddressText::OfValue(GrpAddrComposeTwoLevel(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lSub)))
                      .ToString() +
-                 " for the two-level address " + strMiddle;
+                 "): write the one you mean";
         return std::nullopt;
     }
     return TAddressRange(TGroupAddressText::OfValue(
@@ -67,9 +70,9 @@ std::optional<TAddressRange> TAddressRange::Parse(const std::string& strText, bo
 {
     const std::string strTrimmed = TGroupAddressText::Trimmed(strText);
     const std::vector<std::string> parts = TGroupAddressText::Parts(strTrimmed);
-    TRangeReader reader(strTrimmed, strWhy);
+    TRangeReader reader(strWhy);
     if (parts.size() > 3) {
-        strWhy = "'" + strTrimmed + "' is not a group address or range (" + szForms + ")";
+        strWhy = NotARange();
         return std::nullopt;
     }
     if (parts.size() == 1) {
@@ -81,7 +84,7 @@ std::optional<TAddressRange> TAddressRange::Parse(const std::string& strText, bo
     if (lMain < 0)
         return std::nullopt;
     if (parts.size() == 2)
-        return ParseTwoParts(lMain, parts[1], bTwoLevel, strTrimmed, reader, strWhy);
+        return ParseTwoParts(lMain, parts[1], bTwoLevel, reader, strWhy);
     if (parts[1] == "-" && parts[2] == "-")
         return TAddressRange(TGroupAddressText{TGroupAddressText::TLevel::Main, lMain, 0, 0});
     const int lMiddle = reader.Field(parts[1], "middle group", GRPADDR_MIDDLE_MAX);

@@ -26,8 +26,9 @@ public:
     explicit TAddressRange(const TGroupAddressText& place);
 
     // The range of strText (blanks around it allowed); nullopt with the
-    // reason in strWhy ("main group 16 is out of range 0..15", "'1/0' is
-    // ambiguous: ...", "... is not a group address or range ...").
+    // reason in strWhy, a phrase for after the text ("main group 16 is out
+    // of range 0..15", "it could be the middle group 1/0/- or ...",
+    // "expected a group address or range: ...").
     static std::optional<TAddressRange> Parse(const std::string& strText, bool bTwoLevel, std::string& strWhy);
 
     TKind Kind() const;

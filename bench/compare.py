@@ -245,6 +245,7 @@ def programs(build, rounds):
         lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
     lines += import_memory(build, work, project, rounds)
     lines += report_lines(varnok, work, tool_db, rounds)
+    lines.append(move_main_group(varnok, work, tool_db, rounds))
     return lines
 
 
@@ -279,6 +280,27 @@ def report_lines(varnok, work, tool_db, rounds):
         pairs = [(r[0][index], r[1][index]) for r in page_rounds]
         lines.append(line(f"report page {what} in chromium, 32768 vs 342 addresses", pairs, "large", "sample"))
     return lines
+
+
+def move_main_group(varnok, work, tool_db, rounds):
+    """varnok move of main group 1 (2,048 addresses) to the free number 15
+    against the sqlite3 shell running the same statements; each run starts
+    from a fresh copy of the project without main group 15."""
+    base, db_a, db_b = (os.path.join(work, n) for n in ("move-base.db", "move-a.db", "move-b.db"))
+    shutil.copy(tool_db, base)
+    subprocess.run([varnok, "--db", base, "delete", "15/-/-", "--unlink"], check=True, stdout=subprocess.DEVNULL)
+    con = sqlite3.connect(base)
+    main_id = con.execute("SELECT id FROM main_groups WHERE project_id = 1 AND number = 1").fetchone()[0]
+    con.close()
+    tool = [varnok, "--db", db_a, "move", "1/-/-", "15/-/-"]
+    peer = ["sqlite3", "-cmd", f".parameter set :main_id {main_id}", db_b]
+    sql = os.path.join(PEERS, "move.sql")
+    copy_a, copy_b = (lambda: shutil.copy(base, db_a)), (lambda: shutil.copy(base, db_b))
+    timed(tool, before=copy_a)
+    timed(peer, stdin=sql, before=copy_b)
+    check("move", table_rows(db_a), table_rows(db_b))
+    pairs = interleaved(rounds, lambda: timed(tool, before=copy_a), lambda: timed(peer, stdin=sql, before=copy_b))
+    return line("varnok move of 2048 addresses vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3)
 
 
 # ---- machine -------------------------------------------------------------------

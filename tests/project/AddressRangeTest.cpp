@@ -50,18 +50,18 @@ TEST(AddressRange, RefusesWithTheReason)
         const char* szWhy;
     };
     const std::vector<TCase> cases = {
-        {"1/0", "'1/0' is ambiguous: write 1/0/- for the middle group, 1/0/0 for the two-level address 1/0"},
-        {"15/7", "'15/7' is ambiguous"},
+        {"1/0", "it could be the middle group 1/0/- or the two-level address 1/0 (1/0/0): write the one you mean"},
+        {"15/7", "the middle group 15/7/- or the two-level address 15/7 (15/0/7)"},
         {"16/-/-", "main group 16 is out of range 0..15"},
         {"1/8/-", "middle group 8 is out of range 0..7"},
         {"1/2/256", "sub group 256 is out of range 0..255"},
         {"1/2048", "two-level sub group 2048 is out of range 0..2047"},
         {"32768", "group address 32768 is out of range 0..32767"},
-        {"1/-/5", "'1/-/5' is not a group address or range"},
-        {"-/-/-", "'-/-/-' is not a group address or range"},
-        {"1/2/3/4", "is not a group address or range"},
-        {"", "'' is not a group address or range"},
-        {"0x10", "is not a group address or range"},
+        {"1/-/5", "expected a group address or range: 1/2/5, 1/2/-, 1/-/-, 1/-, two-level 1/517 or a number"},
+        {"-/-/-", "expected a group address or range"},
+        {"1/2/3/4", "expected a group address or range"},
+        {"", "expected a group address or range"},
+        {"0x10", "expected a group address or range"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.szText);
