@@ -50,10 +50,11 @@ std::optional<TAddressRange> ParseTwoParts(int lMain, const std::string& strSeco
         return std::nullopt;
     if (!bTwoLevel && lSub <= GRPADDR_MIDDLE_MAX) {
         const std::string strMiddle = std::to_string(lMain) + "/" + std::to_string(lSub);
+        const std::string strAddress =
+            TGroupAddressText::OfValue(GrpAddrComposeTwoLevel(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lSub)))
+                .ToString();
         strWhy = "it could be the middle group " + strMiddle + "/- or the two-level address " + strMiddle + " (" +
-                 TGroupAddressText::OfValue(GrpAddrComposeTwoLevel(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lSub)))
-                     .ToString() +
-                 "): write the one you mean";
+                 strAddress + "): write " + strMiddle + "/- or " + strAddress;
         return std::nullopt;
     }
     return TAddressRange(TGroupAddressText::OfValue(

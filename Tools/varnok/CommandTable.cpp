@@ -20,6 +20,11 @@ std::unique_ptr<TCommand> MakeLogCommand();
 std::unique_ptr<TCommand> MakeMergeCommand();
 std::unique_ptr<TCommand> MakeWaitCommand();
 std::unique_ptr<TCommand> MakeDiffCommand();
+std::unique_ptr<TCommand> MakeRenameCommand();
+std::unique_ptr<TCommand> MakeMoveCommand();
+std::unique_ptr<TCommand> MakeDeleteCommand();
+std::unique_ptr<TCommand> MakeFreeCommand();
+std::unique_ptr<TCommand> MakeFindCommand();
 
 namespace {
 
@@ -55,6 +60,12 @@ const std::vector<TCommandRow>& CommandTable()
         {"uses", "List the device objects linked to a group address",
          {TDatabase::Read, TProject::Chosen},
          MakeUsesCommand},
+        {"find", "Find groups, addresses, devices and objects by a part of their name (any case, any script) or by address",
+         {TDatabase::Read, TProject::Chosen},
+         MakeFindCommand},
+        {"free", "Print the first free group addresses of a range (default: the whole project)",
+         {TDatabase::Read, TProject::Chosen},
+         MakeFreeCommand},
         {"check", "Look for problems in a project: one line per finding, exit code 1 if any",
          {TDatabase::Read, TProject::Chosen},
          MakeCheckCommand},
@@ -72,6 +83,15 @@ const std::vector<TCommandRow>& CommandTable()
          {TDatabase::Write, TProject::Chosen, TDevice::Optional,
           "read the tree through this device (default: the project itself)"},
          MakeAddCommand},
+        {"rename", "Rename a group address, a middle group (1/2/-) or a main group (1/-/-)",
+         {TDatabase::Write, TProject::Chosen},
+         MakeRenameCommand},
+        {"move", "Give an address, a middle or a main group another number; links follow",
+         {TDatabase::Write, TProject::Chosen},
+         MakeMoveCommand},
+        {"delete", "Delete a group address, a middle or a main group (--unlink: with its links)",
+         {TDatabase::Write, TProject::Chosen},
+         MakeDeleteCommand},
         {"profile", "Read and write settings of the profile store",
          {TDatabase::WriteWithSet, TProject::IfGiven},
          MakeProfileCommand},

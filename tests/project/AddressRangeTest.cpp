@@ -50,7 +50,7 @@ TEST(AddressRange, RefusesWithTheReason)
         const char* szWhy;
     };
     const std::vector<TCase> cases = {
-        {"1/0", "it could be the middle group 1/0/- or the two-level address 1/0 (1/0/0): write the one you mean"},
+        {"1/0", "it could be the middle group 1/0/- or the two-level address 1/0 (1/0/0): write 1/0/- or 1/0/0"},
         {"15/7", "the middle group 15/7/- or the two-level address 15/7 (15/0/7)"},
         {"16/-/-", "main group 16 is out of range 0..15"},
         {"1/8/-", "middle group 8 is out of range 0..7"},

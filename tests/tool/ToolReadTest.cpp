@@ -265,11 +265,16 @@ TEST_F(TToolAddressFormTest, ExportInEachFormImportsBackToTheSameProject)
 TEST_F(TToolAddressFormTest, UsesTakesAnyForm)
 {
     const std::string strThreeLevel = RunOnSample({"uses", "4/0/7", "--json"}).strOut;
-    for (const char* szAddress : {"8199", "4/7"}) {
-        const TToolResult result = RunOnSample({"uses", szAddress, "--json"});
-        EXPECT_TRUE(Succeeded(result)) << szAddress;
-        EXPECT_EQ(result.strOut, strThreeLevel) << szAddress;
+    // "4/7" could also be the middle group 4/7/-: it is the two-level address
+    // only when that form is asked for.
+    for (const std::vector<std::string>& address : {std::vector<std::string>{"8199"}, {"4/7", "--form", "two-level"}}) {
+        std::vector<std::string> args = {"uses", "--json"};
+        args.insert(args.end(), address.begin(), address.end());
+        const TToolResult result = RunOnSample(args);
+        EXPECT_TRUE(Succeeded(result)) << address[0];
+        EXPECT_EQ(result.strOut, strThreeLevel) << address[0];
     }
+    EXPECT_TRUE(FailedWith(RunOnSample({"uses", "4/7"}), 2, "it could be the middle group 4/7/- or the two-level address 4/7 (4/0/7)"));
 }
 
 } // namespace

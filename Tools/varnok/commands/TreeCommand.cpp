@@ -3,7 +3,10 @@
 // Loads the tree through the library, fully or (--lazy) level by level, from
 // the device given or the project's project device, and prints it drawn as a
 // tree or (--json) as JSON; --form chooses the addresses' text form
-// (--two-level is --form two-level). Only reads the database.
+// (--two-level is --form two-level). With a RANGE (1/-/-, 1/2/-, 1/- or an
+// address) only that main group, middle group or address is drawn, under
+// its groups; one the project does not have is exit code 1. Only reads the
+// database.
 
 #include <iostream>
 #include <memory>
@@ -11,7 +14,10 @@
 #include "Command.h"
 #include "GroupTreeSnapshot.h"
 #include "ProjectSession.h"
+#include "RangeArgument.h"
+#include "SnapshotRange.h"
 #include "Subcommand.h"
+#include "ToolError.h"
 #include "TreeWriter.h"
 
 namespace {
@@ -22,6 +28,7 @@ public:
     int Run(TSubcommand& sub) override;
 
 private:
+    std::string strRange;
     bool bLazy = false;
     bool bTwoLevel = false;
     bool bJson = false;
@@ -32,6 +39,7 @@ private:
 void TTreeCommand::Declare(TSubcommand& sub)
 {
     CLI::App& app = sub.App();
+    app.add_option("RANGE", strRange, "only this main group (1/-/-, 1/-), middle group (1/2/-) or address");
     app.add_flag("--lazy", bLazy, "load level by level (main groups, then middle and sub groups)");
     app.add_flag("--two-level", bTwoLevel, "show addresses as main/sub (1/517): --form two-level")
         ->excludes(sub.AddFormOption());
@@ -40,10 +48,16 @@ void TTreeCommand::Declare(TSubcommand& sub)
 
 int TTreeCommand::Run(TSubcommand& sub)
 {
-    const TGroupTreeSnapshot tree = TGroupTreeSnapshot::Load(
+    const TGrpAddrForm form = bTwoLevel ? TGrpAddrForm::TwoLevel : sub.Form();
+    const TAddressRange range = strRange.empty() ? TAddressRange() : RangeArgument(strRange, form);
+    const TGroupTreeSnapshot whole = TGroupTreeSnapshot::Load(
         sub.Session().Host(), sub.TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
     sub.Session().ExpectSoundReads(); // a lazy load takes a failed read for an empty level
-    const TTreeWriter writer(tree, sub.Project(), bTwoLevel ? TGrpAddrForm::TwoLevel : sub.Form());
+    const std::optional<TGroupTreeSnapshot> tree = SnapshotWithin(whole, range);
+    if (!tree)
+        throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
+                         "' has no " + range.Describe(form));
+    const TTreeWriter writer(*tree, sub.Project(), form);
     if (bJson)
         writer.WriteJson(std::cout);
     else

@@ -10,7 +10,13 @@
 // 255 group addresses has no group numbers (shown as "-", null in JSON) and
 // is named in a warning. Text or (--json) JSON. An address the project does
 // not have is exit code 1. Only reads the database.
+//
+// A range (1/2/-, 1/-/-, 1/-) lists the uses of every address in it: one
+// table with the address and its name in front, or in JSON every address of
+// the range with its uses. A two-part text that could name a middle group
+// ("1/0") is refused unless --form two-level makes it the address.
 
+#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -23,6 +29,8 @@
 #include "JsonText.h"
 #include "ProjectSession.h"
 #include "ProjectTables.h"
+#include "RangeArgument.h"
+#include "SnapshotRange.h"
 #include "Subcommand.h"
 #include "TextTable.h"
 #include "ToolError.h"
@@ -35,6 +43,8 @@ public:
     int Run(TSubcommand& sub) override;
 
 private:
+    int RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range);
+
     std::string strAddress;
     bool bJson = false;
 };
@@ -59,7 +69,7 @@ void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
     table.Write(out);
 }
 
-void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
+nlohmann::ordered_json UsesJson(const std::vector<TAddressUse>& uses)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const TAddressUse& use : uses)
@@ -71,12 +81,61 @@ void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
                         {"flag", use.pLink->wLinkFlag},
                         {"group", use.pLink->uGroupNumber == 0 ? nlohmann::ordered_json()
                                                                : nlohmann::ordered_json(use.pLink->uGroupNumber)}});
-    out << JsonText({{"address", GrpAddrText(sub.wGrpAddr, form)},
-                     {"value", sub.wGrpAddr},
-                     {"id", sub.lId},
-                     {"name", sub.strName},
-                     {"uses", std::move(list)}})
-        << "\n";
+    return list;
+}
+
+nlohmann::ordered_json AddressJson(const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
+{
+    return {{"address", GrpAddrText(sub.wGrpAddr, form)},
+            {"value", sub.wGrpAddr},
+            {"id", sub.lId},
+            {"name", sub.strName},
+            {"uses", UsesJson(uses)}};
+}
+
+void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
+{
+    out << JsonText(AddressJson(sub, uses, form)) << "\n";
+}
+
+// The name of the main or middle group of a range, from the tree part that
+// holds it.
+std::string RangeName(const TGroupTreeSnapshot& part, const TAddressRange& range)
+{
+    const TMainGroupEntry& main = part.MainGroups.front();
+    return range.Kind() == TAddressRange::TKind::MainGroup ? main.strName : main.MiddleGroups.front().strName;
+}
+
+void WriteRangeText(std::ostream& out, const TAddressRange& range, const std::string& strName,
+                    const std::vector<TAddressUses>& found, TGrpAddrForm form)
+{
+    size_t nUses = 0;
+    for (const TAddressUses& address : found)
+        nUses += address.Uses.size();
+    std::string strNoun = range.Describe(form);
+    strNoun[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(strNoun[0])));
+    out << strNoun << " '" << strName << "' ("
+        << CountedText(found.size(), "group address", "group addresses") << "): " << CountedText(nUses, "use") << "\n";
+    if (nUses == 0)
+        return;
+    TTextTable table({{"address", false}, {"name", false}, {"device", true}, {"device name", false},
+                      {"object", true}, {"object name", false}, {"flag", true}, {"group", true}});
+    for (const TAddressUses& address : found)
+        for (const TAddressUse& use : address.Uses)
+            table.AddRow({GrpAddrText(address.pSubGroup->wGrpAddr, form), address.pSubGroup->strName,
+                          std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
+                          std::to_string(use.pObject->uObjectNumber), use.pObject->strObjectName,
+                          std::to_string(use.pLink->wLinkFlag), GroupText(*use.pLink)});
+    table.Write(out);
+}
+
+void WriteRangeJson(std::ostream& out, const TAddressRange& range, const std::string& strName,
+                    const std::vector<TAddressUses>& found, TGrpAddrForm form)
+{
+    nlohmann::ordered_json addresses = nlohmann::ordered_json::array();
+    for (const TAddressUses& address : found)
+        addresses.push_back(AddressJson(*address.pSubGroup, address.Uses, form));
+    out << JsonText({{"range", range.Text(form)}, {"name", strName}, {"addresses", std::move(addresses)}}) << "\n";
 }
 
 void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse>& uses)
@@ -96,22 +155,34 @@ void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse
             TToolError::PrintError(entry.strFailure);
 }
 
+void ExpectAllRead(const TProjectTables& project)
+{
+    if (project.FailedCount() > 0)
+        throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
+                         "their uses are not shown");
+}
+
 } // namespace
 
 void TUsesCommand::Declare(TSubcommand& sub)
 {
     CLI::App& app = sub.App();
-    app.add_option("ADDRESS", strAddress, "main/middle/sub (1/2/5), main/sub (1/517) or free-level (2565)")->required();
+    app.add_option("ADDRESS", strAddress,
+                   "main/middle/sub (1/2/5), main/sub (1/517), free-level (2565) or a range (1/2/-, 1/-/-, 1/-)")
+        ->required();
     app.add_flag("--json", bJson, "print JSON instead of a table");
     sub.AddFormOption();
 }
 
 int TUsesCommand::Run(TSubcommand& sub)
 {
-    const uint16_t wGrpAddr = TSubcommand::AddressArgument(strAddress).Value();
+    const TAddressRange range = RangeArgument(strAddress, sub.Form());
     const TProjectTables project(sub.Session().Host(), sub.TreeDeviceId(), sub.Session().DevicesOf(sub.Project().lProjectId),
                                  TDeviceTables::TScope::GroupAddressTable);
     sub.Session().ExpectSoundReads();
+    if (range.Kind() != TAddressRange::TKind::Address)
+        return RunRange(sub, project, range);
+    const uint16_t wGrpAddr = range.FirstValue();
     const std::optional<TAddressUses> found = TAddressUses::Find(project, wGrpAddr);
     if (!found)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
@@ -121,9 +192,27 @@ int TUsesCommand::Run(TSubcommand& sub)
         WriteJson(std::cout, *found->pSubGroup, found->Uses, sub.Form());
     else
         WriteText(std::cout, *found->pSubGroup, found->Uses, sub.Form());
-    if (project.FailedCount() > 0)
-        throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
-                         "their uses are not shown");
+    ExpectAllRead(project);
+    return 0;
+}
+
+int TUsesCommand::RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range)
+{
+    const TGrpAddrForm form = sub.Form();
+    const std::optional<TGroupTreeSnapshot> part = SnapshotWithin(project.Tree, range);
+    if (!part)
+        throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
+                         "' has no " + range.Describe(form));
+    const std::vector<TAddressUses> found = TAddressUses::Within(project, range);
+    std::vector<TAddressUse> uses;
+    for (const TAddressUses& address : found)
+        uses.insert(uses.end(), address.Uses.begin(), address.Uses.end());
+    WarnUnnumbered(project, uses);
+    if (bJson)
+        WriteRangeJson(std::cout, range, RangeName(*part, range), found, form);
+    else
+        WriteRangeText(std::cout, range, RangeName(*part, range), found, form);
+    ExpectAllRead(project);
     return 0;
 }
 
