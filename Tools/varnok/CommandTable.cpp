@@ -116,5 +116,8 @@ std::vector<std::unique_ptr<TSubcommand>> AddCommands(CLI::App& app, std::string
     std::vector<std::unique_ptr<TSubcommand>> subcommands;
     for (const TCommandRow& row : CommandTable())
         subcommands.push_back(std::make_unique<TSubcommand>(app, row, strDbPath, boxes));
+    // One command a run: once it is given, an argument that is also a
+    // command's name ("form free", "rename 1/2/5 delete") stays an argument.
+    app.require_subcommand(0, 1);
     return subcommands;
 }

@@ -157,6 +157,10 @@ TEST_F(TToolEditTest, FindsANameInAnotherScriptAndByAddress)
     EXPECT_EQ(objects["matches"][0]["kind"], "object");
     EXPECT_EQ(objects["matches"][0]["device"], 12);
     EXPECT_TRUE(FailedWith(RunOnSample({"find", "no such thing"}), 1, "nothing in project 1 'Sample Building'"));
+
+    // A name that is also a command's name is the argument, not a command.
+    ASSERT_TRUE(Succeeded(RunOnSample({"rename", "4/0/11", "tree"})));
+    EXPECT_EQ(RunJson({"find", "tree", "--json"})["matches"][0]["address"], "4/0/11");
 }
 
 TEST_F(TToolEditTest, UsesOfARangeInEachForm)

@@ -265,15 +265,14 @@ TEST_F(TToolAddressFormTest, ExportInEachFormImportsBackToTheSameProject)
 TEST_F(TToolAddressFormTest, UsesTakesAnyForm)
 {
     const std::string strThreeLevel = RunOnSample({"uses", "4/0/7", "--json"}).strOut;
+    const TToolResult free = RunOnSample({"uses", "8199", "--json"});
+    EXPECT_TRUE(Succeeded(free));
+    EXPECT_EQ(free.strOut, strThreeLevel);
     // "4/7" could also be the middle group 4/7/-: it is the two-level address
-    // only when that form is asked for.
-    for (const std::vector<std::string>& address : {std::vector<std::string>{"8199"}, {"4/7", "--form", "two-level"}}) {
-        std::vector<std::string> args = {"uses", "--json"};
-        args.insert(args.end(), address.begin(), address.end());
-        const TToolResult result = RunOnSample(args);
-        EXPECT_TRUE(Succeeded(result)) << address[0];
-        EXPECT_EQ(result.strOut, strThreeLevel) << address[0];
-    }
+    // only when that form is asked for (then shown so too).
+    const TToolResult twoLevel = RunOnSample({"uses", "4/7", "--json", "--form", "two-level"});
+    EXPECT_TRUE(Succeeded(twoLevel));
+    EXPECT_EQ(twoLevel.strOut, RunOnSample({"uses", "4/0/7", "--json", "--form", "two-level"}).strOut);
     EXPECT_TRUE(FailedWith(RunOnSample({"uses", "4/7"}), 2, "it could be the middle group 4/7/- or the two-level address 4/7 (4/0/7)"));
 }
 
