@@ -9,6 +9,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "EtsSubGroupSupply.h"
 #include "GroupAddressLayout.h"
 
 namespace {
@@ -18,6 +19,10 @@ const char* const EINLESEN_FAILED = "EtsMiddleGroup::Einlesen()";
 
 // The sub level has no fixed size: every count fits.
 constexpr uint32_t NO_SUB_GROUP_LIMIT = UINT32_MAX;
+
+// Room for a full middle group (sub numbers 0..255) before the chain of a
+// load has to grow.
+constexpr size_t USUAL_SUB_GROUP_COUNT = 256;
 
 int32_t SubGroupNumber(const TEtsSubGroup& subGroup)
 {
@@ -35,6 +40,16 @@ int32_t ReadSubGroups(const TEtsMiddleGroup& middleGroup, TOnRecord onRecord)
             return pEts2Cdi->DalGetSubgroupData(mode, DAL_NO_ID, lMiddleGroupId, pRecord);
         },
         onRecord);
+}
+
+// Appends a new sub group of record (made by supply) after pLast, the last
+// node of middleGroup's chain (null for an empty chain), and returns it: the
+// chain's new last node.
+TEtsSubGroup* AppendSubGroup(TEtsMiddleGroup& middleGroup, const DAL_SUBGROUP& record, TEtsSubGroup* pLast,
+                             TEtsSubGroupSupply& supply)
+{
+    TEtsSubGroup* pNew = supply.New(middleGroup.pEts2Cdi, record, middleGroup.wMainMiddleNr);
+    return EtsChainAppendAfter(middleGroup.pSubGroup, pLast, pNew);
 }
 
 } // namespace
@@ -118,14 +133,17 @@ void TEtsMiddleGroup::Einlesen()
     // The new chain in order, and whether the host served it by number: the
     // index is then the chain itself, without a walk or a sort.
     std::vector<TEtsSubGroup*> chain;
+    chain.reserve(USUAL_SUB_GROUP_COUNT);
     bool bInNumberOrder = true;
-    const int32_t lResult = ReadSubGroups(*this, [this, &chain, &bInNumberOrder](const DAL_SUBGROUP& record) {
-        TEtsSubGroup* pLast = chain.empty() ? nullptr : chain.back();
-        const int32_t lNumber = record.SubgroupNumber;
-        bInNumberOrder = bInNumberOrder && (pLast == nullptr || SubGroupNumber(*pLast) <= lNumber);
-        chain.push_back(AppendSubGroup(record, pLast));
-        return true;
-    });
+    TEtsSubGroupSupply supply;
+    const int32_t lResult =
+        ReadSubGroups(*this, [this, &chain, &bInNumberOrder, &supply](const DAL_SUBGROUP& record) {
+            TEtsSubGroup* pLast = chain.empty() ? nullptr : chain.back();
+            const int32_t lNumber = record.SubgroupNumber;
+            bInNumberOrder = bInNumberOrder && (pLast == nullptr || SubGroupNumber(*pLast) <= lNumber);
+            chain.push_back(AppendSubGroup(*this, record, pLast, supply));
+            return true;
+        });
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     ReplaceSubIndex(chain, bInNumberOrder);
@@ -144,10 +162,11 @@ void TEtsMiddleGroup::LoadSubGroups()
         loadedIds.insert(lId);
     }
     TEtsSubGroup* pLast = EtsChainLast(pSubGroup);
-    const int32_t lResult = ReadSubGroups(*this, [this, &loadedIds, &pLast](const DAL_SUBGROUP& record) {
+    TEtsSubGroupSupply supply;
+    const int32_t lResult = ReadSubGroups(*this, [this, &loadedIds, &pLast, &supply](const DAL_SUBGROUP& record) {
         const int32_t lId = record.SubgroupId;
         if (loadedIds.insert(lId).second)
-            pLast = AppendSubGroup(record, pLast);
+            pLast = AppendSubGroup(*this, record, pLast, supply);
         return true;
     });
     if (lResult != DAL_NO_MORE)
@@ -177,17 +196,13 @@ void TEtsMiddleGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t
     const int32_t lMiddleGroupId = DalMiddleGroup.MiddlegroupId;
     if (pEts2Cdi->DalGetSubgroupData(DAL_MODE_BY_ID, lSubGroupId, lMiddleGroupId, &record) != DAL_RECORD)
         ETS_RAISE(EINLESEN_FAILED);
-    AppendSubGroup(record, EtsChainLast(pSubGroup));
+    TEtsSubGroupSupply supply;
+    AppendSubGroup(*this, record, EtsChainLast(pSubGroup), supply);
     RebuildSubIndex();
     pSubGroupResult = GetSubGrpInfo(wSubGroupNr);
 }
 
 // ---- helpers ---------------------------------------------------------------------
-
-TEtsSubGroup* TEtsMiddleGroup::AppendSubGroup(const DAL_SUBGROUP& record, TEtsSubGroup* pLast)
-{
-    return EtsChainAppendAfter(pSubGroup, pLast, new TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr));
-}
 
 // Recount; with sub groups a new table of exactly the count replaces the old
 // one (filled in chain order, then sorted). Without any the table stays.

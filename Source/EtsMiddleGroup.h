@@ -100,9 +100,6 @@ public:
     DAL_MIDDLEGROUP DalMiddleGroup; // copy of the host record
 
 private:
-    // Appends a new sub group of record after pLast, the chain's last node
-    // (null for an empty chain), and returns it: the chain's new last node.
-    TEtsSubGroup* AppendSubGroup(const DAL_SUBGROUP& record, TEtsSubGroup* pLast);
     void RebuildSubIndex();
     // The index over chain (the whole sub group chain, in order): count, a
     // new table of exactly that many slots unless it is 0, then sorted

@@ -1,43 +1,44 @@
 #include "EtsSubGroup.h"
 
+#include <cstring>
+
 #include "EtsGroupChain.h"
 #include "EtsNodeCache.h"
+#include "EtsSubGroupSupply.h"
 #include "GroupAddressLayout.h"
-
-namespace {
-
-// As many sub groups as there are group address values: a whole tree of
-// distinct addresses, reloaded, finds all the memory it needs.
-constexpr size_t MAX_KEPT_SUB_GROUPS = 65536;
-
-// Never destroyed: sub groups freed during the process's exit still find it.
-TEtsNodeCache& SubGroupCache()
-{
-    static TEtsNodeCache* const pCache = new TEtsNodeCache(sizeof(TEtsSubGroup), MAX_KEPT_SUB_GROUPS);
-    return *pCache;
-}
-
-} // namespace
 
 void* TEtsSubGroup::operator new(std::size_t dwSize)
 {
     // A derived class's larger objects take the global way.
-    return dwSize == sizeof(TEtsSubGroup) ? SubGroupCache().Allocate() : ::operator new(dwSize);
+    return dwSize == sizeof(TEtsSubGroup) ? TEtsSubGroupSupply::Cache().Allocate() : ::operator new(dwSize);
 }
 
 void TEtsSubGroup::operator delete(void* pNode, std::size_t dwSize) noexcept
 {
     if (dwSize == sizeof(TEtsSubGroup))
-        SubGroupCache().Release(pNode);
+        TEtsSubGroupSupply::Cache().Release(pNode);
     else
         ::operator delete(pNode);
 }
 
+namespace {
+
+// The record's size, hidden from the optimiser: a copy of a size it knows is
+// expanded inline as a string instruction, which on current processors costs
+// several times the C library's vector copy for a record this large; the
+// copy of every sub group a load reads is the biggest part of the load.
+volatile size_t RECORD_BYTES = sizeof(DAL_SUBGROUP);
+
+} // namespace
+
 TEtsSubGroup::TEtsSubGroup(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP* pDalSubGroup, uint16_t wMainMiddleNr)
-    : pEts2Cdi(pEts2Cdi), pNext(nullptr), wGrpAddr(0), DalSubGroup(*pDalSubGroup)
+    : pEts2Cdi(pEts2Cdi), pNext(nullptr), wGrpAddr(0)
 {
-    const uint16_t wSubGroupNr = static_cast<uint16_t>(DalSubGroup.SubgroupNumber);
+    // The number is read from the source, which is in the cache, not from
+    // the copy just being written.
+    const uint16_t wSubGroupNr = static_cast<uint16_t>(pDalSubGroup->SubgroupNumber);
     wGrpAddr = GrpAddrFromMainMiddle(wMainMiddleNr, wSubGroupNr);
+    std::memcpy(&DalSubGroup, pDalSubGroup, RECORD_BYTES);
 }
 
 TEtsSubGroup::~TEtsSubGroup()

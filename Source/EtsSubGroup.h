@@ -32,8 +32,9 @@ public:
     TEtsSubGroup(const TEtsSubGroup&) = delete;
     TEtsSubGroup& operator=(const TEtsSubGroup&) = delete;
     // new and delete as for any class (a caller may create and free sub
-    // groups too); the memory of freed sub groups is kept for the next ones,
-    // so that reloading a tree does not ask the system for fresh pages.
+    // groups too); the memory of freed sub groups is kept for the next ones
+    // (it stays with the process), so that reloading a tree does not ask the
+    // system for fresh pages.
     static void* operator new(std::size_t dwSize);
     static void operator delete(void* pNode, std::size_t dwSize) noexcept;
 

@@ -7,6 +7,7 @@
 //                   destroying the tree is not timed)
 //   BM_Floor/N      the same host calls in the same order, each record
 //                   copied once (by the host) into a preallocated array
+//                   (TTreeFloor)
 //   BM_DeviceTables/L  both tables of a device with L links over 255
 //                   addresses (counter per_link: time per link)
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "EtsDeviceParam.h"
 #include "EtsGruppenAdressen.h"
 #include "MemoryHost.h"
+#include "TreeFloor.h"
 
 namespace {
 
@@ -49,59 +51,12 @@ void BM_TreeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_TreeLoad)->Arg(8192)->Arg(32768)->Unit(benchmark::kMicrosecond);
 
-// The floor's arrays, sized once for the whole project.
-struct TFloorArrays {
-    std::vector<DAL_MAINGROUP> Main;
-    std::vector<DAL_MIDDLEGROUP> Middle;
-    std::vector<DAL_SUBGROUP> Sub;
-};
-
-// Mode 1, then mode 2 while a record comes, each record read straight into
-// the next free slot; onRecord(slot) follows each record (the level below).
-template <class TRecord, class TRead, class TOnRecord>
-void FloorEnumerate(std::vector<TRecord>& slots, size_t& dwUsed, TRead read, TOnRecord onRecord)
-{
-    for (int32_t mode = DAL_MODE_FIRST; read(mode, &slots[dwUsed]) == DAL_RECORD; mode = DAL_MODE_NEXT)
-        onRecord(slots[dwUsed++]);
-}
-
-size_t FloorLoad(TEts2Cdi& host, TFloorArrays& arrays)
-{
-    DAL_DEVICE device = DalZeroRecord<DAL_DEVICE>();
-    host.DalGetDeviceData(DAL_MODE_BY_ID, TMemoryHost::DEVICE, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, &device);
-    const int32_t lProjectId = device.ProjectId;
-    size_t dwMain = 0, dwMiddle = 0, dwSub = 0;
-    auto readSubs = [&](const DAL_MIDDLEGROUP& middle) {
-        const int32_t lMiddleId = middle.MiddlegroupId;
-        FloorEnumerate(
-            arrays.Sub, dwSub,
-            [&](int32_t mode, DAL_SUBGROUP* p) { return host.DalGetSubgroupData(mode, DAL_NO_ID, lMiddleId, p); },
-            [](const DAL_SUBGROUP&) {});
-    };
-    auto readMiddles = [&](const DAL_MAINGROUP& main) {
-        const int32_t lMainId = main.MaingroupId;
-        FloorEnumerate(
-            arrays.Middle, dwMiddle,
-            [&](int32_t mode, DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(mode, DAL_NO_ID, lMainId, p); },
-            readSubs);
-    };
-    FloorEnumerate(
-        arrays.Main, dwMain,
-        [&](int32_t mode, DAL_MAINGROUP* p) { return host.DalGetMaingroupData(mode, DAL_NO_ID, lProjectId, p); },
-        readMiddles);
-    return dwSub;
-}
-
 void BM_Floor(benchmark::State& state)
 {
     const std::unique_ptr<TMemoryHost> pHost = TreeHost(state.range(0));
-    TFloorArrays arrays;
-    // One spare slot per level for the buffer of the read that answers "no more".
-    arrays.Main.resize(MAIN_COUNT + 1);
-    arrays.Middle.resize(MAIN_COUNT * MIDDLE_COUNT + 1);
-    arrays.Sub.resize(static_cast<size_t>(state.range(0)) + 1);
+    TTreeFloor floor(MAIN_COUNT, MAIN_COUNT * MIDDLE_COUNT, static_cast<size_t>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(FloorLoad(*pHost, arrays));
+        benchmark::DoNotOptimize(floor.Load(*pHost, TMemoryHost::DEVICE));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Floor)->Arg(8192)->Arg(32768)->Unit(benchmark::kMicrosecond);

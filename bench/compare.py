@@ -3,14 +3,19 @@
 per comparison:  <name>: <ratio>x (<A> vs <B>), after a line naming the
 machine (CPU model, cores, and whether taskset restricts the run).
 
-    bench/compare.py BUILD_DIR [ROUNDS]      (bench.sh builds BUILD_DIR first)
+    bench/compare.py BUILD_DIR [ROUNDS] [WINDOWS_BUILD_DIR]
+                                  (bench.sh builds the build folders first)
 
 In-process comparisons (Google Benchmark, bench/TreeLoadBench.cpp) run as
 repetitions in random interleaved order; the ratio of each repetition's
 pair is taken and the median of those ratios printed. Whole-program
 comparisons run A B A B ... for ROUNDS rounds, the ratio of each round's
 pair, then the median. Before anything is timed, each peer is checked to
-give the same rows as the tool.
+give the same rows as the tool. With WINDOWS_BUILD_DIR (a mingw-w64 Release
+build with the benchmarks), the tree load is also measured for a Windows
+caller of VarnokExt.dll under Wine, in a throw-away Wine prefix, headless
+(bench/TreeLoadRounds.cpp: batches of each kind in alternating order, the
+ratio of each round's pair); without it, that line says it was skipped.
 """
 import json
 import os
@@ -19,6 +24,7 @@ import sqlite3
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 import report_page
@@ -78,6 +84,44 @@ def tree_memory(build, rounds):
                              text=True).stdout.split()
         pairs.append((int(out[1]), int(out[3])))
     return line("tree memory vs record bytes", pairs, "resident", "records", "MB", 1e-6)
+
+
+# ---- the DLL under Wine ---------------------------------------------------------
+
+WINE_SKIPPED = ("DLL tree load under Wine: skipped (needs mingw-w64 and Wine: "
+                "scripts/install-deps.sh windows installs them)")
+
+
+def wine_program(name):
+    """Debian's wine64 loader and wineserver, straight or on the PATH."""
+    direct = os.path.join("/usr/lib/wine", name)
+    return direct if os.access(direct, os.X_OK) else shutil.which(name)
+
+
+def windows_tree_load(windows_build, rounds):
+    wine, server = wine_program("wine64"), wine_program("wineserver64") or wine_program("wineserver")
+    program = os.path.join(windows_build, "bin", "TreeLoadRounds.exe")
+    if not wine or not server or not os.path.exists(program):
+        return [WINE_SKIPPED]
+    with tempfile.TemporaryDirectory(prefix="varnok-bench-wine-") as root:
+        env = dict(os.environ, WINEPREFIX=os.path.join(root, "prefix"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY="")
+        try:
+            subprocess.run([wine, "wineboot", "-i"], env=env, check=True, capture_output=True)
+            out = subprocess.run([wine, program, str(rounds)], env=env, check=True, capture_output=True,
+                                 text=True).stdout
+        finally:
+            subprocess.run([server, "-k"], env=env, capture_output=True)
+    times = {}
+    for text in out.splitlines():
+        kind, addresses, round_index, nanoseconds = text.split()
+        times.setdefault((kind, int(addresses)), {})[int(round_index)] = float(nanoseconds)
+    lines = []
+    for n in (32768, 8192):
+        tree, floor = times[("TreeLoad", n)], times[("Floor", n)]
+        pairs = [(tree[i], floor[i]) for i in sorted(tree) if i in floor]
+        lines.append(line(f"DLL tree load {n} vs floor (mingw, Wine)", pairs, "Einlesen", "floor", "ms", 1e-6))
+    return lines
 
 
 # ---- whole programs ------------------------------------------------------------
@@ -335,6 +379,7 @@ def main():
         sys.exit("bench: the sqlite3 shell is missing (scripts/install-deps.sh installs it)")
     lines = programs(build, rounds)
     lines += in_process(build, rounds)
+    lines += windows_tree_load(os.path.abspath(sys.argv[3]), rounds) if len(sys.argv) > 3 else [WINE_SKIPPED]
     lines.append(tree_memory(build, rounds))
     print(f"\n{machine()}; {rounds} rounds, median of the ratios")
     for text in lines:

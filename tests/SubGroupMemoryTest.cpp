@@ -1,5 +1,6 @@
 // Covers: TEtsSubGroup's operator new and delete (freed sub groups' memory
-// kept for the next ones), used by several threads at once.
+// kept for the next ones), and the loads that take that memory in runs, used
+// by several threads at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "EtsGruppenAdressen.h"
 #include "EtsMiddleGroup.h"
 #include "EtsSubGroup.h"
+#include "ScriptedHost.h"
 
 namespace {
 
@@ -18,6 +21,18 @@ DAL_SUBGROUP SubRecord(int32_t lId, int32_t lNumber)
     record.SubgroupId = lId;
     record.SubgroupNumber = lNumber;
     return record;
+}
+
+// work(thread) on that many threads at once, numbered 0..; returns when all
+// have ended.
+template <class TWork>
+void RunOnThreads(int32_t lThreads, TWork work)
+{
+    std::vector<std::thread> threads;
+    for (int32_t lThread = 0; lThread < lThreads; ++lThread)
+        threads.emplace_back(work, lThread);
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 // Each thread fills chains of its own, checks every node, and frees them
@@ -47,11 +62,51 @@ TEST(SubGroupMemory, ThreadsCreatingAndFreeingSubGroupsEachKeepTheirOwnNodes)
             delete pMiddle;
         }
     };
-    std::vector<std::thread> threads;
-    for (int32_t lThread = 0; lThread < THREADS; ++lThread)
-        threads.emplace_back(work, lThread);
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(THREADS, work);
+    EXPECT_EQ(lMismatches.load(), 0);
+}
+
+// Each thread loads trees of its own (more sub groups per middle group than
+// a load takes memory for at once, and some middle groups of one) over and
+// over, and checks every sub group against its host record; a block handed
+// to two loads at once, or lost to one, shows up as a wrong node.
+TEST(SubGroupMemory, ThreadsLoadingTreesEachKeepTheirOwnSubGroups)
+{
+    constexpr int32_t THREADS = 4;
+    constexpr int32_t ROUNDS = 10;
+    constexpr int32_t MIDDLES = 6;
+    std::atomic<int32_t> lMismatches{0};
+    auto work = [&lMismatches](int32_t lThread) {
+        TScriptedHost host;
+        host.AddDevice(7, 1);
+        host.AddMainGroup(1, 100, 2);
+        for (int32_t lMiddle = 0; lMiddle < MIDDLES; ++lMiddle) {
+            host.AddMiddleGroup(100, 1000 + lMiddle, lMiddle);
+            const int32_t lSubs = lMiddle % 2 == 0 ? 300 : 1;
+            for (int32_t lSub = 0; lSub < lSubs; ++lSub)
+                host.AddSubGroup(1000 + lMiddle, lThread * 1000000 + lMiddle * 1000 + lSub, lSub % 256);
+        }
+        for (int32_t lRound = 0; lRound < ROUNDS; ++lRound) {
+            TEtsGruppenAdressen root(&host, 7);
+            root.Einlesen(7);
+            TEtsMainGroup* pMain = root.GetMainGroupFirst();
+            for (TEtsMiddleGroup* pMiddle = root.GetMiddleGroupFirst(pMain); pMiddle;
+                 pMiddle = root.GetMiddleGroupNext(pMain)) {
+                const int32_t lMiddle = pMiddle->DalMiddleGroup.MiddlegroupNumber;
+                int32_t lSeen = 0;
+                for (const TEtsSubGroup* pSub = pMiddle->pSubGroup; pSub; pSub = pSub->pNext, ++lSeen) {
+                    const int32_t lId = pSub->DalSubGroup.SubgroupId;
+                    const uint16_t wExpected = static_cast<uint16_t>((2 << 11) | (lMiddle << 8) | (lSeen % 256));
+                    if (lId != lThread * 1000000 + lMiddle * 1000 + lSeen || pSub->wGrpAddr != wExpected)
+                        ++lMismatches;
+                }
+                if (lSeen != (lMiddle % 2 == 0 ? 300 : 1))
+                    ++lMismatches;
+            }
+            host.ClearCalls();
+        }
+    };
+    RunOnThreads(THREADS, work);
     EXPECT_EQ(lMismatches.load(), 0);
 }
 

@@ -1,47 +1,81 @@
 #include "EtsNodeCache.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool CACHE_ON = false;
+constexpr bool CHUNKS_ON = false;
 #else
-constexpr bool CACHE_ON = true;
+constexpr bool CHUNKS_ON = true;
 #endif
+
+size_t BlockSize(size_t dwSize)
+{
+    const size_t dwAlign = alignof(void*);
+    return (std::max(dwSize, sizeof(void*)) + dwAlign - 1) / dwAlign * dwAlign;
+}
 
 } // namespace
 
-TEtsNodeCache::TEtsNodeCache(size_t dwBlockSize, size_t dwMaxKept)
-    : dwBlockSize(dwBlockSize < sizeof(TFreeBlock) ? sizeof(TFreeBlock) : dwBlockSize), dwMaxKept(dwMaxKept)
-{
-}
+TEtsNodeCache::TEtsNodeCache(size_t dwBlockSize) : dwBlockSize(BlockSize(dwBlockSize)) {}
 
 void* TEtsNodeCache::Allocate()
 {
-    if (CACHE_ON) {
-        std::lock_guard<std::mutex> guard(Lock);
-        if (pFree != nullptr) {
-            TFreeBlock* pBlock = pFree;
-            pFree = pBlock->pNext;
-            --dwKept;
-            return pBlock;
-        }
-    }
-    return ::operator new(dwBlockSize);
+    void* pBlock = nullptr;
+    AllocateMany(&pBlock, 1);
+    return pBlock;
 }
 
 void TEtsNodeCache::Release(void* pBlock) noexcept
 {
-    if (pBlock == nullptr)
+    if (pBlock != nullptr)
+        ReleaseMany(&pBlock, 1);
+}
+
+void TEtsNodeCache::AllocateMany(void** pBlocks, size_t dwCount)
+{
+    if (!CHUNKS_ON) {
+        for (size_t i = 0; i < dwCount; ++i)
+            pBlocks[i] = ::operator new(dwBlockSize);
         return;
-    if (CACHE_ON) {
-        std::lock_guard<std::mutex> guard(Lock);
-        if (dwKept < dwMaxKept) {
-            pFree = new (pBlock) TFreeBlock{pFree};
-            ++dwKept;
-            return;
-        }
     }
-    ::operator delete(pBlock);
+    std::lock_guard<std::mutex> guard(Lock);
+    while (Kept.size() < dwCount)
+        AddChunk();
+    // Last in, first out: a tree freed front to back comes back in exactly
+    // the reverse order, and a new chunk front to back.
+    std::reverse_copy(Kept.end() - static_cast<std::ptrdiff_t>(dwCount), Kept.end(), pBlocks);
+    Kept.resize(Kept.size() - dwCount);
+}
+
+void TEtsNodeCache::ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept
+{
+    if (!CHUNKS_ON) {
+        for (size_t i = 0; i < dwCount; ++i)
+            ::operator delete(pBlocks[i]);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(Lock);
+    // Within the capacity (every block ever cut fits), so this never
+    // allocates; a block that did not come from here (a caller deleting a
+    // larger object through a sub group pointer) could exceed it, and is
+    // then left to the process rather than risk a failure here.
+    const size_t dwFits = std::min(dwCount, Kept.capacity() - Kept.size());
+    Kept.insert(Kept.end(), pBlocks, pBlocks + dwFits);
+}
+
+void TEtsNodeCache::AddChunk()
+{
+    // Room in the stack for the new blocks first: if that fails, nothing
+    // has changed.
+    const size_t dwNeeded = dwCut + CHUNK_BLOCKS;
+    if (Kept.capacity() < dwNeeded)
+        Kept.reserve(std::max(2 * Kept.capacity(), dwNeeded));
+    char* const pChunk = static_cast<char*>(::operator new(dwBlockSize * CHUNK_BLOCKS));
+    // Kept in reverse, so that the chunk is handed out front to back.
+    for (size_t i = CHUNK_BLOCKS; i-- > 0;)
+        Kept.push_back(pChunk + i * dwBlockSize);
+    dwCut += CHUNK_BLOCKS;
 }

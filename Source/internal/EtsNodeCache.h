@@ -1,44 +1,64 @@
-// TEtsNodeCache: the memory of freed tree nodes of one size, kept for the
-// next nodes of that size, up to a limit. A tree that is reloaded (or
-// replaced by a new one) then reuses the memory of the nodes it discarded
-// instead of asking the system for fresh pages, which the system must zero
-// first: for a full tree that costs about as much as reading it from an
-// in-memory host. Internal to the library.
+// TEtsNodeCache: the memory of tree nodes of one size. Blocks are cut from
+// chunks of CHUNK_BLOCKS neighbouring blocks (a full tree of sub groups fits
+// in a few), and the blocks of freed nodes are kept for the next nodes of
+// that size. So a tree lies in memory in load order, block after block
+// without the heap's bookkeeping between them (a stream the processor's
+// prefetching follows), and a tree that is reloaded (or replaced by a new
+// one) reuses the memory of the nodes it discarded instead of asking the
+// system for fresh pages, which the system must zero first. Internal to the
+// library.
 //
-// Blocks come from the global operator new and, beyond the limit, go back to
-// the global operator delete; the blocks kept stay with the process. Safe to
-// use from several threads at once. Under AddressSanitizer every call passes
-// straight through, so that the sanitizer still sees each node's lifetime.
+// The chunks stay with the process: its memory for nodes is the most it ever
+// held at once. The kept blocks are listed in a stack of their addresses
+// rather than linked through themselves, so that handing one out does not
+// first have to read the block (a cache miss per node on a large tree); the
+// last block taken back is the first handed out again (the memory most
+// likely still in the processor's caches). A load takes and gives back runs
+// of blocks at once (AllocateMany, ReleaseMany): one lock per run instead of
+// one per node. Safe to use from several threads at once. Under
+// AddressSanitizer every block comes from the global operator new and goes
+// back to the global operator delete, so that the sanitizer still sees each
+// node's lifetime.
 #ifndef VARNOKEXT_SOURCE_ETSNODECACHE_H
 #define VARNOKEXT_SOURCE_ETSNODECACHE_H
 
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 class TEtsNodeCache {
 public:
-    // dwBlockSize: the size of every block (at least a pointer's);
-    // dwMaxKept: the most freed blocks kept at once.
-    TEtsNodeCache(size_t dwBlockSize, size_t dwMaxKept);
+    // dwBlockSize: the size of every block (at least a pointer's; rounded up
+    // to a pointer's alignment).
+    explicit TEtsNodeCache(size_t dwBlockSize);
     TEtsNodeCache(const TEtsNodeCache&) = delete;
     TEtsNodeCache& operator=(const TEtsNodeCache&) = delete;
 
-    // A block of dwBlockSize bytes: a kept one if there is one, else a new
-    // one; throws std::bad_alloc as operator new does.
+    // A block of dwBlockSize bytes; throws std::bad_alloc as operator new does.
     void* Allocate();
-    // Takes back a block that Allocate handed out (null: nothing).
+    // Takes back a block that Allocate or AllocateMany handed out (null:
+    // nothing).
     void Release(void* pBlock) noexcept;
+    // dwCount blocks into pBlocks[0..dwCount). Throws std::bad_alloc (having
+    // taken back what it handed out) when the system has no memory for a new
+    // chunk.
+    void AllocateMany(void** pBlocks, size_t dwCount);
+    // Takes back dwCount blocks that Allocate or AllocateMany handed out.
+    void ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept;
 
 private:
-    struct TFreeBlock {
-        TFreeBlock* pNext;
-    };
+    static constexpr size_t CHUNK_BLOCKS = 4096;
+
+    // Cuts a new chunk into blocks and keeps them all (under the lock).
+    void AddChunk();
 
     const size_t dwBlockSize;
-    const size_t dwMaxKept;
     std::mutex Lock;
-    TFreeBlock* pFree = nullptr; // the kept blocks
-    size_t dwKept = 0;
+    // The free blocks, the last taken back last. Its capacity is kept at
+    // least dwCut, the number of blocks cut, so that taking one back never
+    // needs memory.
+    std::vector<void*> Kept;
+    size_t dwCut = 0;
 };
 
 #endif

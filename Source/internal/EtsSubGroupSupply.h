@@ -1,0 +1,44 @@
+// TEtsSubGroupSupply: the new sub groups of one load. Their memory comes
+// from the sub groups' node cache (the one TEtsSubGroup's operator new and
+// delete use) in runs that grow from a few blocks to RUN_MAX, so that a load
+// locks the cache once per run rather than once per node; the blocks a load
+// did not use go back when the supply ends. A node it makes is freed as any
+// sub group (delete). Internal to the library; one supply per load, not
+// shared between threads.
+#ifndef VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
+#define VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "DalRecords.h"
+
+class TEts2Cdi;
+class TEtsNodeCache;
+class TEtsSubGroup;
+
+class TEtsSubGroupSupply {
+public:
+    TEtsSubGroupSupply() = default;
+    ~TEtsSubGroupSupply();
+    TEtsSubGroupSupply(const TEtsSubGroupSupply&) = delete;
+    TEtsSubGroupSupply& operator=(const TEtsSubGroupSupply&) = delete;
+
+    // new TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr), in a block of the
+    // current run; throws std::bad_alloc as new does.
+    TEtsSubGroup* New(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr);
+
+    // The cache of freed sub group blocks; never destroyed, so that sub
+    // groups freed during the process's exit still find it.
+    static TEtsNodeCache& Cache();
+
+private:
+    static constexpr size_t RUN_FIRST = 8;
+    static constexpr size_t RUN_MAX = 128;
+
+    void* Blocks[RUN_MAX];
+    size_t dwNext = 0;  // the next unused block of the run
+    size_t dwCount = 0; // blocks in the run
+};
+
+#endif
