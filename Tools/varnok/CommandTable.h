@@ -57,9 +57,11 @@ struct TCommandRow {
 
 const std::vector<TCommandRow>& CommandTable();
 
-// Every row as a subcommand of app, in table order. strDbPath receives --db
-// (of either level); boxes is the printer check holds boxes back on. The
-// subcommands bind their options, so they must outlive app's parsing.
+// Every row as a subcommand of app, in table order. strDbPath receives the
+// subcommand's --db and is the file the command works on (main() settles it
+// after parsing); boxes is the printer that check and report hold boxes
+// back on. The subcommands bind their options, so they must outlive app's
+// parsing.
 std::vector<std::unique_ptr<TSubcommand>> AddCommands(CLI::App& app, std::string& strDbPath, TBoxPrinter& boxes);
 
 #endif

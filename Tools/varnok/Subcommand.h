@@ -10,9 +10,9 @@
 // TCommand::Run. While Declare runs, App() and AddFormOption() serve it;
 // while Run runs, the session and the choices.
 //
-// Every command takes --db FILE; the value is shared with the top-level
-// --db. A --db given anywhere on the command line wins over $VARNOK_DB,
-// which wins over ./project.db.
+// Every command takes --db FILE, as the top level does. A --db given
+// anywhere on the command line wins over $VARNOK_DB, which wins over
+// ./project.db; main() chooses once the command line is parsed.
 #ifndef VARNOK_TOOL_SUBCOMMAND_H
 #define VARNOK_TOOL_SUBCOMMAND_H
 

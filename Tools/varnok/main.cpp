@@ -31,16 +31,22 @@ int Fail(const std::string& strText, int iExitCode)
 }
 
 // The database file: a --db given before or after the subcommand, else the
-// default (the value is shared, so only whether one was given is asked).
+// default. Two different files on both sides are a usage error: neither
+// would be the obvious one. strDbPath holds the subcommand's --db.
 void ChooseDbPath(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand>>& commands,
-                  std::string& strDbPath)
+                  const std::string& strTopDbPath, std::string& strDbPath)
 {
-    if (TSubcommand::DbGiven(app))
-        return;
+    bool bSubcommandGave = false;
     for (const auto& pCommand : commands)
-        if (pCommand->Chosen() && pCommand->DbGiven())
-            return;
-    strDbPath = TSubcommand::DefaultDbPath();
+        bSubcommandGave = bSubcommandGave || (pCommand->Chosen() && pCommand->DbGiven());
+    if (TSubcommand::DbGiven(app)) {
+        if (bSubcommandGave && strDbPath != strTopDbPath)
+            throw TToolError("--db names two files, '" + strTopDbPath + "' and '" + strDbPath + "': give one",
+                             TToolError::iUsageError);
+        strDbPath = strTopDbPath;
+    } else if (!bSubcommandGave) {
+        strDbPath = TSubcommand::DefaultDbPath();
+    }
 }
 
 // What a command printed must have reached standard output (a full disk, a
@@ -74,8 +80,9 @@ int main(int argc, char** argv)
 #endif
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
-    std::string strDbPath; // chosen once the command line is parsed
-    TSubcommand::AddDbOption(app, strDbPath);
+    std::string strTopDbPath; // --db before the subcommand
+    std::string strDbPath;    // the subcommand's --db, and the file chosen once the command line is parsed
+    TSubcommand::AddDbOption(app, strTopDbPath);
     TBoxPrinter boxes; // the library's boxes on standard error while a command runs
     TSqliteDatabase::SetLockWaitNotice([](const std::string& strPath) {
         TToolError::PrintNote("waiting for another program to release the project database '" + strPath + "' (up to " +
@@ -98,8 +105,8 @@ int main(int argc, char** argv)
         return TToolError::iUsageError;
     }
 
-    ChooseDbPath(app, commands, strDbPath);
     try {
+        ChooseDbPath(app, commands, strTopDbPath, strDbPath);
         return ExpectOutputWritten(RunChosen(app, commands));
     } catch (const TToolError& error) {
         return Fail(error.what(), error.ExitCode());

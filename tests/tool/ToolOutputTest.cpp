@@ -45,6 +45,11 @@ TEST_F(TToolOutputTest, AnExplicitDbWinsOverTheEnvironmentWhereverItStands)
     const TToolResult missing = RunMerged(strWorkDir, "uses 0/0/8", "export VARNOK_DB=; ");
     EXPECT_EQ(missing.iExitCode, 1);
     EXPECT_NE(missing.strOut.find("no project database 'project.db'"), std::string::npos) << missing.strOut;
+
+    // The same file on both sides is one choice; two different ones are none.
+    EXPECT_TRUE(Succeeded(Run({"--db", "sample.db", "uses", "--db", "sample.db", "0/0/8"})));
+    EXPECT_TRUE(FailedWith(Run({"--db", "sample.db", "uses", "--db", "env.db", "0/0/8"}), 2,
+                           "--db names two files, 'sample.db' and 'env.db'"));
 }
 
 TEST_F(TToolOutputTest, EveryChangeNamesTheDatabaseItWentInto)
