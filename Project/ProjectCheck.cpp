@@ -10,6 +10,7 @@
 #include "DalRecords.h"
 #include "ProjectJson.h"
 #include "ProjectTables.h"
+#include "ValueTypeCheck.h"
 
 namespace {
 
@@ -29,15 +30,17 @@ const char* const szCutName = "cut-name";
 
 using TRole = TFindingRef::TRole;
 
+using TFindings = std::vector<TFinding>;
+
 // What every kind looks at.
 struct TCheckInput {
     TSqliteHost& Host;
     const TProjectTables& Tables;
     const TDocument& Document; // the project's export
     TGrpAddrForm Form;
+    const TValueTypeCheck& ValueTypes;
+    TFindings& Notes; // what is worth knowing but no finding
 };
-
-using TFindings = std::vector<TFinding>;
 
 std::string Quoted(const std::string& strText)
 {
@@ -408,6 +411,20 @@ void FindCutNames(const TCheckInput& input, TFindings& findings)
     CheckOtherNames(input, findings);
 }
 
+// ---- value types
+
+// Objects of one size but different types are a note beside these.
+void FindObjectSizeMismatches(const TCheckInput& input, TFindings& findings)
+{
+    input.ValueTypes.FindObjectSizeMismatches(findings);
+    input.ValueTypes.FindMixedTypes(input.Notes);
+}
+
+void FindAddressTypeSizes(const TCheckInput& input, TFindings& findings)
+{
+    input.ValueTypes.FindAddressTypeSizes(findings);
+}
+
 // ---- the table of kinds: one row each, in report order
 
 struct TKindRow {
@@ -431,6 +448,12 @@ const std::vector<TKindRow>& KindRows()
         {{szNoSendingObject, "group address no object sends to", "group addresses no object sends to", true},
          FindAddressesWithoutSender},
         {{szUnlinkedObject, "object without links", "objects without links", true}, FindUnlinkedObjects},
+        {{TValueTypeCheck::szObjectSizeMismatch, "group address whose objects differ in size",
+          "group addresses whose objects differ in size", true},
+         FindObjectSizeMismatches},
+        {{TValueTypeCheck::szAddressTypeSize, "value type unlike its objects' in size",
+          "value types unlike their objects' in size", true},
+         FindAddressTypeSizes},
         {{szEmptyGroup, "empty group", "empty groups", false}, FindEmptyGroups},
         {{szSameName, "name used twice in a middle group", "names used twice in a middle group", false},
          FindSameNames},
@@ -475,7 +498,8 @@ TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, 
     nDevices = tables.Devices.size();
     nGroupAddresses = tables.Tree.SubGroupCount();
     const TDocument document = ExportProjectDocument(host, project.lProjectId);
-    const TCheckInput input{host, tables, document, form};
+    const TValueTypeCheck valueTypes(document, form);
+    const TCheckInput input{host, tables, document, form, valueTypes, Notes};
     for (const TKindRow& row : KindRows())
         if (kinds.empty() || kinds.count(row.Kind.szName) != 0)
             row.Find(input, Findings);

@@ -18,6 +18,11 @@
 //   no-sending-object *       a group address that objects link only with
 //                             link flag 0: they listen to it, none sends to it
 //   unlinked-object *         a device object without links
+//   object-size-mismatch *    a group address whose linked objects differ in
+//                             size (TValueTypeCheck; objects of one size but
+//                             different value types are a note instead)
+//   address-type-size *       a group address whose own value type differs in
+//                             size from its objects'
 //   empty-group               a main group without middle groups, or a middle
 //                             group without group addresses
 //   same-name                 two or more group addresses of one middle group
@@ -102,6 +107,8 @@ public:
     size_t nDevices = 0;
     size_t nGroupAddresses = 0;
     std::vector<TFinding> Findings;
+    // Worth knowing but no finding (kind mixed-value-types), in tree order.
+    std::vector<TFinding> Notes;
 
     // "N kind-label" per kind present, joined by ", ".
     std::string CountsText() const;

@@ -67,7 +67,7 @@ const std::vector<TCommandRow>& CommandTable()
          {TDatabase::Read, TProject::Chosen},
          MakeFreeCommand},
         {"check", "Look for problems in a project: one line per finding, exit code 1 if any",
-         {TDatabase::Read, TProject::Chosen},
+         {TDatabase::WriteWithOption, TProject::Chosen, TDevice::None, "", "--fill-types"},
          MakeCheckCommand},
         {"form", "Show or set the address form the project is shown in (three-level, two-level or free)",
          {TDatabase::Write, TProject::Chosen},

@@ -31,6 +31,7 @@ struct TCommandNeeds {
         Read,         // opened read-only
         Write,        // opened for changes
         WriteWithSet, // read-only, for changes when the command's "set" subcommand is given
+        WriteWithOption, // read-only, for changes when szWriteOption is given without --dry-run
     };
     enum class TProject {
         None,    // no --project
@@ -46,6 +47,7 @@ struct TCommandNeeds {
     TProject Project = TProject::None;
     TDevice Device = TDevice::None;
     const char* szDeviceHelp = ""; // the --device option's help
+    const char* szWriteOption = ""; // WriteWithOption: the option that writes
 };
 
 struct TCommandRow {

@@ -95,6 +95,10 @@ TSqliteHost::TOpenMode TSubcommand::OpenMode() const
         return TSqliteHost::TOpenMode::ReadWrite;
     case TCommandNeeds::TDatabase::WriteWithSet:
         return pApp->got_subcommand("set") ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly;
+    case TCommandNeeds::TDatabase::WriteWithOption:
+        return pApp->count(CommandRow.Needs.szWriteOption) > 0 && pApp->count("--dry-run") == 0
+                   ? TSqliteHost::TOpenMode::ReadWrite
+                   : TSqliteHost::TOpenMode::ReadOnly;
     default:
         return TSqliteHost::TOpenMode::ReadOnly;
     }

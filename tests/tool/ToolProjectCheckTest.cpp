@@ -409,3 +409,53 @@ TEST_F(TToolProjectCheckTest, JsonFindingsNameTheirElementsForAScript)
        "text": "2 group addresses are named 'Light': 1/1 (id 101), 1/2 (id 102)"}])JSON");
     EXPECT_EQ(findings, expected) << findings.dump(1);
 }
+
+TEST_F(TToolProjectCheckTest, ValueTypeSizesAreFoundAndTypesFilledFromTheObjects)
+{
+    // 1/0/1: objects of 1 and 16 bits; 1/0/2: objects 1.001 and 1.008 (a
+    // note); 1/0/3: no type, its objects agree on 5.001.
+    WriteFile("types.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Types"},
+      "groups": [{"number": 1, "middles": [{"number": 0, "subs": [
+        {"number": 1, "name": "Mixed", "id": 101, "valueType": "1.001"}, {"number": 2, "name": "Alarm", "id": 102},
+        {"number": 3, "name": "Dim", "id": 103}]}]}],
+      "parameters": [{"id": 1, "number": 1, "commObjectKey": 1}],
+      "commObjects": [{"id": 1, "key": 1, "parameterValue": 0, "number": 0, "name": "switch", "valueType": "1.001"},
+                      {"id": 2, "key": 1, "parameterValue": 0, "number": 1, "name": "temp", "valueType": "9.001"},
+                      {"id": 3, "key": 1, "parameterValue": 0, "number": 2, "name": "alarm", "valueType": "1.008"},
+                      {"id": 4, "key": 1, "parameterValue": 0, "number": 3, "name": "dim", "valueType": "5.001"}],
+      "devices": [{"id": 1, "name": "A", "objects": [
+        {"id": 11, "commObject": 1, "number": 0, "flag": 1, "links": [{"subgroup": 101, "flag": 1}, {"subgroup": 102, "flag": 1}]},
+        {"id": 12, "commObject": 2, "number": 1, "flag": 1, "links": [{"subgroup": 101, "flag": 1}]},
+        {"id": 13, "commObject": 3, "number": 2, "flag": 1, "links": [{"subgroup": 102, "flag": 1}]},
+        {"id": 14, "commObject": 4, "number": 3, "flag": 1, "links": [{"subgroup": 103, "flag": 1}]}]}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "types.db", "import", "types.json"})));
+    // (The device's objects are not selected by its parameters: its tables are a finding of their own.)
+    const TToolResult check = Run({"--db", "types.db", "check", "--only", "object-size-mismatch,address-type-size"});
+    EXPECT_EQ(check.iExitCode, 1);
+    EXPECT_EQ(check.strOut,
+              "group address 1/0/1 'Mixed' (id 101): its linked objects differ in size: device 1 'A' object 0 "
+              "'switch' (1.001, 1 bit), device 1 'A' object 1 'temp' (9.001, 16 bits)\n"
+              "note: group address 1/0/2 'Alarm' (id 102): its linked objects are of one size (1 bit) but of "
+              "different value types: 1.001, 1.008\n"
+              "Project 1 'Types': 1 device, 3 group addresses: 1 finding (1 group address whose objects differ in "
+              "size)\n");
+    const nlohmann::json json = nlohmann::json::parse(
+        Run({"--db", "types.db", "check", "--json", "--only", "object-size-mismatch"}).strOut);
+    EXPECT_EQ(json.at("notes").at(0).at("kind"), "mixed-value-types");
+    EXPECT_EQ(json.at("findings").at(0).at("groupAddresses").at(0).at("id"), 101);
+
+    const std::string strBefore = ReadFile("types.db");
+    const TToolResult dry = Run({"--db", "types.db", "check", "--fill-types", "--dry-run"});
+    ASSERT_TRUE(Succeeded(dry));
+    EXPECT_EQ(dry.strOut, "would set group address 1/0/3 'Dim' (id 103): 5.001, as 1 linked object has\n"
+                          "Would fill 1 value type in project 1 'Types' of 'types.db' (dry run, nothing written).\n");
+    EXPECT_EQ(ReadFile("types.db"), strBefore);
+    const TToolResult fill = Run({"--db", "types.db", "check", "--fill-types"});
+    ASSERT_TRUE(Succeeded(fill));
+    EXPECT_EQ(fill.strOut, "set group address 1/0/3 'Dim' (id 103): 5.001, as 1 linked object has\n"
+                           "Filled 1 value type in project 1 'Types' of 'types.db'.\n");
+    EXPECT_NE(Run({"--db", "types.db", "export"}).strOut.find("\"valueType\": \"5.001\""), std::string::npos);
+    EXPECT_EQ(Run({"--db", "types.db", "check", "--fill-types"}).strOut,
+              "Filled 0 value types in project 1 'Types' of 'types.db'.\n");
+    EXPECT_TRUE(FailedWith(Run({"--db", "types.db", "check", "--dry-run"}), 2, "--dry-run"));
+}

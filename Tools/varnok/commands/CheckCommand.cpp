@@ -6,9 +6,14 @@
 // ...: lists of {"id", ...}), "element", "text"}. --only KIND... looks for
 // those kinds alone, --skip KIND... for all others, --plan leaves out the
 // kinds that need devices (for an address plan before its devices are
-// chosen); --form writes the addresses in that form. Exit code 0 when there
-// is nothing to report, 1 when there are findings (so a script can stop on
-// them). Only reads the database.
+// chosen); --form writes the addresses in that form. Notes (worth knowing,
+// no finding) follow the findings as "note: ELEMENT: text" lines, with
+// --json as "notes" when there are any. Exit code 0 when there is nothing to
+// report, 1 when there are findings (so a script can stop on them). Only
+// reads the database, except with --fill-types: then the group addresses
+// without a value type whose linked objects agree on one take it (a line
+// each; --dry-run only lists them), in one transaction, and nothing else is
+// looked for.
 
 #include <algorithm>
 #include <iostream>
@@ -21,6 +26,8 @@
 #include "CountedText.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
+#include "ProjectJson.h"
+#include "ValueTypeCheck.h"
 #include "ProjectSession.h"
 #include "Subcommand.h"
 #include "ToolError.h"
@@ -34,7 +41,10 @@ public:
 
 private:
     std::set<std::string> ChosenKinds() const;
+    int FillTypes(TSubcommand& sub) const;
 
+    bool bFillTypes = false;
+    bool bDryRun = false;
     bool bJson = false;
     bool bPlan = false;
     std::vector<std::string> OnlyKinds;
@@ -110,10 +120,15 @@ void WriteJson(std::ostream& out, const TProjectSummary& project, const TProject
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
     for (const TFinding& finding : check.Findings)
         findings.push_back(FindingJson(finding));
-    out << JsonText({{"project", {{"id", project.lProjectId}, {"name", project.strName}}},
-                     {"findings", std::move(findings)},
-                     {"summary", SummaryText(project, check)}})
-        << "\n";
+    nlohmann::ordered_json document = {{"project", {{"id", project.lProjectId}, {"name", project.strName}}},
+                                       {"findings", std::move(findings)}};
+    if (!check.Notes.empty()) {
+        nlohmann::ordered_json& notes = document["notes"];
+        for (const TFinding& note : check.Notes)
+            notes.push_back(FindingJson(note));
+    }
+    document["summary"] = SummaryText(project, check);
+    out << JsonText(document) << "\n";
 }
 
 std::vector<std::string> KindNames()
@@ -143,6 +158,26 @@ void TCheckCommand::Declare(TSubcommand& sub)
         ->check(CLI::IsMember(KindNames()))
         ->excludes(pOnly);
     sub.AddFormOption();
+    CLI::Option* pFill = app.add_flag("--fill-types", bFillTypes,
+                                      "give each group address without a value type the type its linked objects "
+                                      "agree on (and look for nothing else)");
+    app.add_flag("--dry-run", bDryRun, "with --fill-types: list what would be filled, write nothing")->needs(pFill);
+}
+
+int TCheckCommand::FillTypes(TSubcommand& sub) const
+{
+    TSqliteHost& host = sub.Session().Host();
+    const TValueTypeCheck valueTypes(ExportProjectDocument(host, sub.Project().lProjectId), sub.Form());
+    const std::vector<TValueTypeCheck::TFill> fills = valueTypes.Fills();
+    for (const TValueTypeCheck::TFill& fill : fills)
+        std::cout << (bDryRun ? "would set " : "set ") << fill.strElement << ": " << fill.Type.ToString() << ", as "
+                  << CountedText(fill.nObjects, "linked object has", "linked objects have") << "\n";
+    const size_t nStored = bDryRun ? 0 : TValueTypeCheck::Apply(host.Database(), fills);
+    std::cout << (bDryRun ? "Would fill " : "Filled ")
+              << CountedText(bDryRun ? fills.size() : nStored, "value type", "value types") << " in project "
+              << sub.Project().lProjectId << " '" << sub.Project().strName << "' of '" << sub.DbPath() << "'"
+              << (bDryRun ? " (dry run, nothing written)" : "") << ".\n";
+    return 0;
 }
 
 std::set<std::string> TCheckCommand::ChosenKinds() const
@@ -168,6 +203,8 @@ std::set<std::string> TCheckCommand::ChosenKinds() const
 
 int TCheckCommand::Run(TSubcommand& sub)
 {
+    if (bFillTypes)
+        return FillTypes(sub);
     const std::set<std::string> kinds = ChosenKinds();
     sub.Session().Host().CheckIntegrity();
     const TProjectCheck check(sub.Session().Host(), sub.Project(), &sub.Boxes(), kinds, sub.Form());
@@ -177,6 +214,8 @@ int TCheckCommand::Run(TSubcommand& sub)
     } else {
         for (const TFinding& finding : check.Findings)
             std::cout << finding.strElement << ": " << finding.strText << "\n";
+        for (const TFinding& note : check.Notes)
+            std::cout << "note: " << note.strElement << ": " << note.strText << "\n";
         std::cout << SummaryText(sub.Project(), check) << "\n";
     }
     return check.Findings.empty() ? 0 : 1;
