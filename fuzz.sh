@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
-targets=(JsonImportFuzz CsvImportFuzz GroupAddressTextFuzz ProfileFuzz LibraryHostFuzz ChangeSetFuzz)
+targets=(JsonImportFuzz CsvImportFuzz GroupAddressTextFuzz ProfileFuzz LibraryHostFuzz ChangeSetFuzz AddressRangeFuzz)
 if [[ $# -gt 1 ]]; then
   targets=("${@:2}")
 fi
