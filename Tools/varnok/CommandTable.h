@@ -1,10 +1,12 @@
 // The command table: every varnok subcommand as one row, in the order
 // --help lists them.
 //
-// A row names the subcommand, gives its one-line help, says what it needs
+// A row names the subcommand, gives its one-line help and an example, says
+// what it needs
 // before it runs (TCommandNeeds: how the database is opened, whether a
 // project and a device are chosen, which adds --project and --device) and
-// makes the TCommand that declares its own options and does its work.
+// makes the TCommand that declares its own options and does its work; its
+// last member is one example command line.
 // Registering a command is one row here plus its file in commands/.
 //
 // The table is data for code too: help, completion and a manual page can be
@@ -55,6 +57,7 @@ struct TCommandRow {
     const char* szSummary; // the one-line help
     TCommandNeeds Needs;
     std::unique_ptr<TCommand> (*Make)();
+    const char* szExample = nullptr; // one command line that shows it in use (help, manual page)
 };
 
 const std::vector<TCommandRow>& CommandTable();

@@ -36,6 +36,11 @@ TSubcommand::TSubcommand(CLI::App& parent, const TCommandRow& row, std::string& 
       pCommand(row.Make())
 {
     const TCommandNeeds& Needs = CommandRow.Needs;
+    // Its own example, not the one of the level above; extras are kept so
+    // that main() can name them with a suggestion.
+    pApp->footer(row.szExample ? std::string("Example: ") + row.szExample : std::string());
+    pApp->allow_extras();
+    pApp->group("Commands");
     AddDbOption(*pApp, strDbPath);
     if (Needs.Project == TCommandNeeds::TProject::IfGiven)
         pApp->add_option("--project", lProjectId, "select this project")->type_name("ID")->check(StrictId());

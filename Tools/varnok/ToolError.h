@@ -21,7 +21,8 @@ public:
 
     // "varnok: error: TEXT" (or "varnok: warning: TEXT") on standard error,
     // after what standard output holds so far: the one place the tool's
-    // messages take their form.
+    // messages take their form. "error:" and "warning:" are coloured when
+    // standard error is a terminal, unless NO_COLOR is set or TERM is dumb.
     static void PrintError(const std::string& strText);
     static void PrintWarning(const std::string& strText);
     // "varnok: TEXT": what the tool is doing while the user waits.

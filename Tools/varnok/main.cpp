@@ -1,8 +1,10 @@
 // varnok: the command-line tool over a project database.
 //
 // Parses the command line (CLI11), runs the one subcommand given and maps
-// every failure to a message on standard error and an exit code: 0 success,
-// 1 the command failed, 2 the command line is wrong. The library's message
+// every failure, the parser's too, to one message on standard error
+// ("varnok: error: ...", with a suggestion for a mistyped command or option)
+// and an exit code: 0 success, 1 the command failed, 2 the command line is
+// wrong. The library's message
 // boxes are printed on standard error while a command runs.
 #include <csignal>
 #include <cstdlib>
@@ -13,13 +15,17 @@
 #include <CLI/CLI.hpp>
 
 #include "BoxPrinter.h"
+#include "CommandLineModel.h"
 #include "CommandTable.h"
 #include "CountedText.h"
+#include "HelpFormatter.h"
 #include "HostError.h"
 #include "SqliteDatabase.h"
 #include "SqliteError.h"
 #include "Subcommand.h"
+#include "Suggestion.h"
 #include "ToolError.h"
+#include "ToolVersion.h"
 #include "Vcl.h"
 
 namespace {
@@ -60,15 +66,85 @@ int ExpectOutputWritten(int iExitCode)
     return Fail("cannot write to standard output", TToolError::iFailure);
 }
 
+// The subcommand (at any depth) an extra argument was left to, and the
+// argument: CLI11 keeps what no option or argument took (extras are allowed
+// everywhere, so that they are named here with a suggestion).
+const CLI::App* FindExtra(const CLI::App& app, std::string& strExtra)
+{
+    for (const CLI::App* pSub : app.get_subcommands())
+        if (const CLI::App* pFound = FindExtra(*pSub, strExtra))
+            return pFound;
+    // CLI11 keeps the "--" that ended the options among the extras.
+    for (const std::string& strLeft : app.remaining())
+        if (strLeft != "--") {
+            strExtra = strLeft;
+            return &app;
+        }
+    return nullptr;
+}
+
+// "tree", "params set": the words that name a subcommand after varnok.
+std::string CommandPath(const CLI::App& app)
+{
+    if (!app.get_parent())
+        return "";
+    const std::string strAbove = CommandPath(*app.get_parent());
+    return strAbove.empty() ? app.get_name() : strAbove + " " + app.get_name();
+}
+
+std::string HelpHint(const std::string& strPath)
+{
+    return " (see varnok help" + (strPath.empty() ? std::string() : " " + strPath) + ")";
+}
+
+// An argument no option or argument took, named with the nearest command or
+// option it may have been meant as.
+int FailExtra(const CLI::App& app, const std::string& strExtra)
+{
+    const std::string strPath = CommandPath(app);
+    const TCommandModel model = TCommandLineModel::Read(app);
+    std::string strText;
+    if (strExtra.rfind("-", 0) == 0 && strExtra.size() > 1)
+        strText = "unknown option '" + strExtra + "'" + (strPath.empty() ? "" : " for " + strPath) +
+                  TSuggestion::DidYouMean(strExtra.substr(0, strExtra.find('=')), model.OptionNames());
+    else if (strPath.empty())
+        strText = "unknown command or argument '" + strExtra + "'" + TSuggestion::DidYouMean(strExtra, TCommandLineModel::SubcommandNames(app));
+    else
+        strText = "unexpected argument '" + strExtra + "' for " + strPath +
+                  TSuggestion::DidYouMean(strExtra, TCommandLineModel::SubcommandNames(app));
+    return Fail(strText + HelpHint(strPath), TToolError::iUsageError);
+}
+
+// A parse error of CLI11 in the tool's own style, naming where to read more.
+int FailParse(const CLI::App& app, const CLI::ParseError& error)
+{
+    const CLI::App* pDeepest = &app;
+    for (bool bDeeper = true; bDeeper;) {
+        bDeeper = false;
+        for (const CLI::App* pSub : pDeepest->get_subcommands())
+            if (pSub->parsed()) {
+                pDeepest = pSub;
+                bDeeper = true;
+                break;
+            }
+    }
+    std::string strText = error.what();
+    // "NAME is required" after a name that starts with "-": CLI11 took it for
+    // an option.
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && strText.rfind("-", 0) != 0)
+        strText += "; a value that starts with - goes after --";
+    return Fail(strText + HelpHint(CommandPath(*pDeepest)), TToolError::iUsageError);
+}
+
 int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand>>& commands)
 {
-    if (!app.remaining().empty())
-        return Fail("unknown command or argument '" + app.remaining().front() + "' (see varnok --help)",
-                    TToolError::iUsageError);
+    std::string strExtra;
+    if (const CLI::App* pExtra = FindExtra(app, strExtra))
+        return FailExtra(*pExtra, strExtra);
     for (const auto& pCommand : commands)
         if (pCommand->Chosen())
             return pCommand->Execute();
-    return Fail("no command given (see varnok --help)", TToolError::iUsageError);
+    return Fail("no command given" + HelpHint(""), TToolError::iUsageError);
 }
 
 } // namespace
@@ -79,10 +155,17 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN); // over a file size limit a write fails (EFBIG) and is reported
 #endif
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
-    app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree");
+    app.name("varnok"); // not the path it was started by
+    app.formatter(std::make_shared<THelpFormatter>());
+    app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree
+"
+               "'varnok help COMMAND' explains one command. After -- every word is an argument, so a name may "
+               "start with -.");
     std::string strTopDbPath; // --db before the subcommand
     std::string strDbPath;    // the subcommand's --db, and the file chosen once the command line is parsed
     TSubcommand::AddDbOption(app, strTopDbPath);
+    bool bVersion = false;
+    app.add_flag("--version", bVersion, "print the version and the database format version it writes");
     TBoxPrinter boxes; // the library's boxes on standard error while a command runs
     TSqliteDatabase::SetLockWaitNotice([](const std::string& strPath) {
         TToolError::PrintNote("waiting for another program to release the project database '" + strPath + "' (up to " +
@@ -94,6 +177,7 @@ int main(int argc, char** argv)
     // Extras only at the top level, so an unknown command can be named below;
     // the commands (made above) keep refusing theirs.
     app.allow_extras();
+    app.require_subcommand(0, 1); // "help tables": tables is help's argument, no second command
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -101,8 +185,11 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForAllHelp& help) {
         return ExpectOutputWritten(app.exit(help));
     } catch (const CLI::ParseError& error) {
-        app.exit(error, std::cout, std::cerr);
-        return TToolError::iUsageError;
+        return FailParse(app, error);
+    }
+    if (bVersion) {
+        std::cout << TToolVersion::Text();
+        return ExpectOutputWritten(0);
     }
 
     try {

@@ -3,7 +3,9 @@
 # of Interface/, Platform/ and Source/ (none from an internal/ folder), the
 # test support headers, the library files, the CMake package and the
 # pkg-config files.
-#   -DBINARY_DIR=... -DSOURCE_DIR=<repository> -DPREFIX=... -DLIBDIR=lib -DWINDOWS=ON|OFF
+# With TOOL on, also the varnok tool, its shell completions and its manual
+# page.
+#   -DBINARY_DIR=... -DSOURCE_DIR=<repository> -DPREFIX=... -DLIBDIR=lib -DWINDOWS=ON|OFF -DTOOL=ON|OFF
 set(problems "")
 function(expect_file path)
   if(NOT EXISTS ${PREFIX}/${path})
@@ -49,6 +51,15 @@ endif()
 expect_file(${LIBDIR}/cmake/VarnokExt/VarnokExtConfig.cmake)
 expect_file(${LIBDIR}/pkgconfig/varnokext.pc)
 expect_file(${LIBDIR}/pkgconfig/varnokext-testsupport.pc)
+
+if(TOOL)
+  # The tool with what is made from its command table.
+  expect_file(bin/varnok)
+  expect_file(share/bash-completion/completions/varnok)
+  expect_file(share/zsh/site-functions/_varnok)
+  expect_file(share/fish/vendor_completions.d/varnok.fish)
+  expect_file(share/man/man1/varnok.1)
+endif()
 
 if(problems)
   message(FATAL_ERROR "the installed copy in ${PREFIX} is not what a caller expects:${problems}")

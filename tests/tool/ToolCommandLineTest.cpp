@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "ToolFixture.h"
@@ -138,4 +139,100 @@ TEST_F(TToolCommandLineTest, AVersionOneDatabaseIsShownThreeLevelUntilAFormIsSto
 
     ASSERT_TRUE(Succeeded(Run({"--db", "old.db", "form", "two-level"})));
     EXPECT_EQ(Run({"--db", "old.db", "uses", "1/0/9"}).strOut.rfind("Group address 1/9 'Corridor'", 0), 0u);
+}
+
+TEST_F(TToolCommandLineTest, VersionNamesTheDatabaseFormatItWrites)
+{
+    const TToolResult result = Run({"--version"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut.rfind("varnok ", 0), 0u) << result.strOut;
+    EXPECT_NE(result.strOut.find("\nwrites project databases of format version 2 (reads 1 to 2)\n"), std::string::npos)
+        << result.strOut;
+}
+
+TEST_F(TToolCommandLineTest, HelpOfEveryCommandInPlainWordsWithItsExample)
+{
+    const TToolResult top = Run({"help"});
+    ASSERT_TRUE(Succeeded(top));
+    EXPECT_EQ(top.strOut, Run({"--help"}).strOut);
+    EXPECT_EQ(Run({"help", "tables"}).strOut, Run({"tables", "--help"}).strOut);
+    EXPECT_EQ(Run({"help", "params", "set"}).strOut, Run({"params", "set", "--help"}).strOut);
+
+    // The commands as the help lists them.
+    std::vector<std::string> commands;
+    const size_t nList = top.strOut.find("\nCommands:\n");
+    ASSERT_NE(nList, std::string::npos) << top.strOut;
+    std::istringstream lines(top.strOut.substr(nList + 11));
+    for (std::string strLine; std::getline(lines, strLine) && strLine.rfind("  ", 0) == 0;)
+        commands.push_back(strLine.substr(2, strLine.find(' ', 2) - 2));
+    EXPECT_GE(commands.size(), 19u);
+    const std::string strBuildFolder = std::filesystem::path(VARNOK_BINARY).parent_path().string();
+    for (const std::string& strCommand : commands) {
+        SCOPED_TRACE(strCommand);
+        const TToolResult help = Run({"help", strCommand});
+        ASSERT_TRUE(Succeeded(help));
+        EXPECT_EQ(help.strOut.find("Usage: varnok " + strCommand + " "), help.strOut.find('\n') + 1);
+        for (const char* szNotation : {"Excludes:", "Needs:", ":{", "ID:ID", "FORM:", "REQUIRED"})
+            EXPECT_EQ(help.strOut.find(szNotation), std::string::npos) << szNotation << "\n" << help.strOut;
+        EXPECT_EQ(help.strOut.find(strBuildFolder), std::string::npos) << help.strOut;
+        const size_t nExample = help.strOut.find("\nExample: varnok ");
+        EXPECT_NE(nExample, std::string::npos) << help.strOut;
+        EXPECT_EQ(help.strOut.find("Example:", nExample + 2), std::string::npos) << "one example";
+    }
+    EXPECT_NE(Run({"help", "check"}).strOut.find("Example: varnok check "), std::string::npos);
+}
+
+TEST_F(TToolCommandLineTest, MistypedCommandsAndOptionsGetASuggestionInTheOneErrorStyle)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string strError; // the whole of standard error
+    };
+    const std::vector<TCase> cases = {
+        {{"trre"}, "unknown command or argument 'trre' (did you mean 'tree'?) (see varnok help)"},
+        {{"frobnicate"}, "unknown command or argument 'frobnicate' (see varnok help)"},
+        {{"--dv", "x.db", "tree"}, "unknown option '--dv' (did you mean '--db'?) (see varnok help)"},
+        {{"tree", "--jsno"}, "unknown option '--jsno' for tree (did you mean '--json'?) (see varnok help tree)"},
+        {{"check", "--skp", "cut-name"}, "unknown option '--skp' for check (did you mean '--skip'?) (see varnok help check)"},
+        {{"tree", "extra"}, "unexpected argument 'extra' for tree (see varnok help tree)"},
+        {{"params", "--device", "1", "gte"}, "unexpected argument 'gte' for params (did you mean 'get'?) (see varnok help params)"},
+        {{"help", "tabels"}, "no command 'tabels' (did you mean 'tables'?)"},
+        {{"tables", "--device", "abc"}, "--device: 'abc' is not a decimal number (see varnok help tables)"},
+        {{"add", "1/0/99", "-name"}, "NAME is required; a value that starts with - goes after -- (see varnok help add)"},
+        {{"completion", "tcsh"}, "SHELL: tcsh not in {bash,zsh,fish} (see varnok help completion)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TToolResult result = RunOnSample(c.Args);
+        EXPECT_EQ(result.iExitCode, 2);
+        EXPECT_EQ(result.strOut, "");
+        EXPECT_EQ(result.strErr, "varnok: error: " + c.strError + "\n");
+    }
+    EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+}
+
+TEST_F(TToolCommandLineTest, DoubleDashEndsTheOptionsSoANameMayStartWithADash)
+{
+    const TToolResult added = RunOnSample({"add", "1/0/99", "--", "-spare-"});
+    ASSERT_TRUE(Succeeded(added));
+    EXPECT_EQ(added.strOut.rfind("Created group address 1/0/99 '-spare-'", 0), 0u) << added.strOut;
+    EXPECT_EQ(RunOnSample({"uses", "--", "1/0/99"}).strOut, "Group address 1/0/99 '-spare-' (id 40013): 0 uses\n");
+    ASSERT_TRUE(Succeeded(Run({"--db", "new.db", "init", "--", "--odd name"})));
+    EXPECT_EQ(Run({"--db", "new.db", "form"}).strOut, "The addresses of project 1 '--odd name' are shown three-level.\n");
+}
+
+TEST_F(TToolCommandLineTest, ColourOnlyOnATerminalAndNeverWithNoColor)
+{
+    TToolRunner terminal(strWorkDir);
+    const TToolResult coloured = terminal.SetErrorTerminal().SetEnvironment("TERM=xterm").Run({"trre"});
+    EXPECT_EQ(coloured.iExitCode, 2);
+    EXPECT_EQ(coloured.strErr.rfind("varnok: \033[1;31merror: \033[0munknown command", 0), 0u) << coloured.strErr;
+
+    TToolRunner plain(strWorkDir);
+    const TToolResult noColour =
+        plain.SetErrorTerminal().SetEnvironment("TERM=xterm").SetEnvironment("NO_COLOR=1").Run({"trre"});
+    EXPECT_EQ(noColour.strErr.rfind("varnok: error: unknown command", 0), 0u) << noColour.strErr;
+    EXPECT_EQ(noColour.strErr.find('\033'), std::string::npos);
+    // Not a terminal (a file, as in every other test): no colour either.
+    EXPECT_EQ(Run({"trre"}).strErr.find('\033'), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,12 @@ TToolRunner& TToolRunner::SetEnvironment(std::string strEntry)
     return *this;
 }
 
+TToolRunner& TToolRunner::SetErrorTerminal()
+{
+    bErrorTerminal = true;
+    return *this;
+}
+
 pid_t TToolRunner::Start(const std::vector<std::string>& args) const
 {
     std::vector<std::string> environment;
@@ -57,6 +64,9 @@ pid_t TToolRunner::Start(const std::vector<std::string>& args) const
 
     const std::string strOutPath = strWorkDir + "/.stdout";
     const std::string strErrPath = strWorkDir + "/.stderr";
+    int hTerminalChild = -1;
+    if (bErrorTerminal && ::openpty(&hTerminal, &hTerminalChild, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -80,10 +90,12 @@ pid_t TToolRunner::Start(const std::vector<std::string>& args) const
         for (int iSignal : {SIGINT, SIGTERM, SIGHUP}) // as from a terminal, whatever the test runner ignores
             ::signal(iSignal, SIG_DFL);
         ::dup2(hOut, 1);
-        ::dup2(hErr, 2);
+        ::dup2(hTerminalChild >= 0 ? hTerminalChild : hErr, 2);
         ::execve(VARNOK_BINARY, argv.data(), envp.data());
         ::_exit(127);
     }
+    if (hTerminalChild >= 0)
+        ::close(hTerminalChild);
     return pid;
 }
 
@@ -96,6 +108,17 @@ TToolResult TToolRunner::Finish(pid_t pid) const
     result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
     result.strOut = ReadAll(strWorkDir + "/.stdout");
     result.strErr = ReadAll(strWorkDir + "/.stderr");
+    if (hTerminal >= 0) {
+        // What the child wrote stays in the terminal until read; reads end
+        // (EIO) once the child's side is closed and all is read.
+        result.strErr.clear();
+        char buffer[4096];
+        ssize_t nRead;
+        while ((nRead = ::read(hTerminal, buffer, sizeof buffer)) > 0)
+            result.strErr.append(buffer, static_cast<size_t>(nRead));
+        ::close(hTerminal);
+        hTerminal = -1;
+    }
     return result;
 }
 

@@ -29,6 +29,9 @@ public:
     TToolRunner& SetInput(std::string strPath);
     // "NAME=VALUE" set in the child's environment.
     TToolRunner& SetEnvironment(std::string strEntry);
+    // Standard error on a pseudo-terminal (read back into strErr), as a
+    // user at a terminal has it.
+    TToolRunner& SetErrorTerminal();
 
     pid_t Start(const std::vector<std::string>& args) const;
     TToolResult Finish(pid_t pid) const;
@@ -37,6 +40,8 @@ private:
     std::string strWorkDir;
     std::string strInputPath = "/dev/null";
     std::vector<std::string> ExtraEnvironment;
+    bool bErrorTerminal = false;
+    mutable int hTerminal = -1; // the pseudo-terminal's master side while a child runs
 };
 
 #endif
