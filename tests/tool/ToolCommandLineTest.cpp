@@ -194,7 +194,7 @@ TEST_F(TToolCommandLineTest, MistypedCommandsAndOptionsGetASuggestionInTheOneErr
         {{"--dv", "x.db", "tree"}, "unknown option '--dv' (did you mean '--db'?) (see varnok help)"},
         {{"tree", "--jsno"}, "unknown option '--jsno' for tree (did you mean '--json'?) (see varnok help tree)"},
         {{"check", "--skp", "cut-name"}, "unknown option '--skp' for check (did you mean '--skip'?) (see varnok help check)"},
-        {{"tree", "extra"}, "unexpected argument 'extra' for tree (see varnok help tree)"},
+        {{"projects", "extra"}, "unexpected argument 'extra' for projects (see varnok help projects)"},
         {{"params", "--device", "1", "gte"}, "unexpected argument 'gte' for params (did you mean 'get'?) (see varnok help params)"},
         {{"help", "tabels"}, "no command 'tabels' (did you mean 'tables'?)"},
         {{"tables", "--device", "abc"}, "--device: 'abc' is not a decimal number (see varnok help tables)"},
