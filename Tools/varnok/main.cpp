@@ -157,8 +157,7 @@ int main(int argc, char** argv)
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.name("varnok"); // not the path it was started by
     app.formatter(std::make_shared<THelpFormatter>());
-    app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree
-"
+    app.footer("Example: varnok --db house.db import samples/sample-building.json && varnok --db house.db tree\n"
                "'varnok help COMMAND' explains one command. After -- every word is an argument, so a name may "
                "start with -.");
     std::string strTopDbPath; // --db before the subcommand
