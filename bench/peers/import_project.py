@@ -42,7 +42,18 @@ def rows(project):
     return out
 
 
+# The columns each row fills, by name: the schema's later columns keep their
+# defaults, as they do for the tool on this project.
 COLUMNS = {
+    "projects": "(id, name)",
+    "main_groups": "(id, project_id, number, name)",
+    "middle_groups": "(id, main_group_id, number, name)",
+    "sub_groups": "(id, middle_group_id, number, name)",
+    "parameters": "(id, project_id, number, name, comm_object_key)",
+    "comm_objects": "(id, project_id, object_key, parameter_value, number, name)",
+    "devices": "(id, project_id, name)",
+    "device_parameters": "(id, device_id, parameter_id, value_long, value_string)",
+    "device_objects": "(id, device_id, comm_object_id, number, flag)",
     "sub_group_links": "(device_object_id, sub_group_id, flag)",
 }
 
@@ -59,7 +70,7 @@ def main():
     for table, values in rows(project).items():
         if values:
             marks = ", ".join("?" * len(values[0]))
-            db.executemany(f"INSERT INTO {table} {COLUMNS.get(table, '')} VALUES ({marks})", values)
+            db.executemany(f"INSERT INTO {table} {COLUMNS[table]} VALUES ({marks})", values)
     db.execute("COMMIT")
     db.close()
 
