@@ -21,6 +21,13 @@ int NumberPart(const std::string& strPart, int lMax)
     return lValue <= lMax ? lValue : -1;
 }
 
+// "00", "0032767": a number alone with leading zeros, which may be meant as
+// something else (octal, a padded field) and is never written so.
+bool HasLeadingZeros(const std::string& strTrimmed)
+{
+    return IsDigits(strTrimmed) && strTrimmed.size() > 1 && strTrimmed[0] == '0';
+}
+
 TGroupAddressText OfParts(TGroupAddressText::TLevel level, int lMain, int lMiddle, int lSub)
 {
     TGroupAddressText address;
@@ -85,7 +92,7 @@ std::optional<TGroupAddressText> TGroupAddressText::Parse(const std::string& str
     const std::string strTrimmed = Trimmed(strText);
     const std::vector<std::string> parts = Parts(strTrimmed);
     if (parts.size() == 1) {
-        const int lValue = NumberPart(strTrimmed, lFreeMax);
+        const int lValue = HasLeadingZeros(strTrimmed) ? -1 : NumberPart(strTrimmed, lFreeMax);
         return lValue < 0 ? std::nullopt : std::optional(OfValue(static_cast<uint16_t>(lValue)));
     }
     const int lMain = parts.size() <= 3 ? NumberPart(parts[0], GRPADDR_MAIN_MAX) : -1;
@@ -98,6 +105,8 @@ std::optional<TGroupAddressText> TGroupAddressText::Parse(const std::string& str
 std::string TGroupAddressText::Refusal(const std::string& strText)
 {
     const std::string strTrimmed = Trimmed(strText);
+    if (HasLeadingZeros(strTrimmed))
+        return strTrimmed + " is written with leading zeros; write the number without them";
     if (IsDigits(strTrimmed))
         return strTrimmed + " is out of range 0.." + std::to_string(lFreeMax);
     return "\"" + strText + "\" is not a group address (main/middle/sub, main/sub or a number 0.." +

@@ -27,12 +27,15 @@ struct TGroupAddressText {
     int lSub = 0;    // 0..255 (Sub)
 
     // The address in one of the forms above, numbers in range and written in
-    // plain decimal; nullopt for anything else (blanks around the text are
-    // allowed). With bPlaceholders false only full addresses are accepted.
+    // plain decimal (a number alone without leading zeros: "00" and
+    // "0032767" are refused); nullopt for anything else (blanks around the
+    // text are allowed). With bPlaceholders false only full addresses are
+    // accepted.
     static std::optional<TGroupAddressText> Parse(const std::string& strText, bool bPlaceholders);
     // Why Parse refuses strText, for a message: "40000 is out of range
-    // 0..32767" for a number, else "\"1/8/0\" is not a group address
-    // (main/middle/sub, main/sub or a number 0..32767)".
+    // 0..32767" for a number, "0032767 is written with leading zeros" for
+    // one with them, else "\"1/8/0\" is not a group address (main/middle/sub,
+    // main/sub or a number 0..32767)".
     static std::string Refusal(const std::string& strText);
 
     // The text without the blanks (spaces, tabs) around it, and that cut

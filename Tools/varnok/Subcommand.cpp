@@ -22,6 +22,12 @@ CLI::Validator TSubcommand::StrictId()
 TGroupAddressText TSubcommand::AddressArgument(const std::string& strText)
 {
     const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(strText, false);
+    // Blanks around an argument are a quoting slip, not part of an address.
+    if (strText != TGroupAddressText::Trimmed(strText))
+        throw TToolError("bad group address '" + strText + "': no blanks around it", TToolError::iUsageError);
+    if (!address && TGroupAddressText::Refusal(strText).find("leading zeros") != std::string::npos)
+        throw TToolError("bad group address '" + strText + "': " + TGroupAddressText::Refusal(strText),
+                         TToolError::iUsageError);
     if (!address)
         throw TToolError("bad group address '" + strText +
                              "': expected main/middle/sub (main 0..15, middle 0..7, sub 0..255, as in 1/2/5), "

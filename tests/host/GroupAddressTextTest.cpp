@@ -54,6 +54,9 @@ TEST(GroupAddressText, ReadsEveryFormAndRefusesTheRest)
         {"32768", false, "refused"},
         {"65535", false, "refused"},
         {"123456", false, "refused"},
+        {"00", false, "refused"},
+        {"0032767", false, "refused"},
+        {" 05 ", false, "refused"},
         {"1/2/2OO", false, "refused"},
         {"1/2/3/4", false, "refused"},
         {"1//3", false, "refused"},
@@ -74,6 +77,7 @@ TEST(GroupAddressText, ReadsEveryFormAndRefusesTheRest)
 TEST(GroupAddressText, RefusalSaysWhatIsWrong)
 {
     EXPECT_EQ(TGroupAddressText::Refusal("40000"), "40000 is out of range 0..32767");
+    EXPECT_EQ(TGroupAddressText::Refusal("0032767"), "0032767 is written with leading zeros; write the number without them");
     EXPECT_EQ(TGroupAddressText::Refusal(" 99999999999999999999 "), "99999999999999999999 is out of range 0..32767");
     EXPECT_EQ(TGroupAddressText::Refusal("1/8/0"),
               "\"1/8/0\" is not a group address (main/middle/sub, main/sub or a number 0..32767)");
