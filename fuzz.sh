@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
-targets=(JsonImportFuzz CsvImportFuzz GroupAddressTextFuzz ProfileFuzz LibraryHostFuzz ChangeSetFuzz AddressRangeFuzz)
+targets=(JsonImportFuzz CsvImportFuzz AddressListCsvFuzz AddressExportXmlFuzz GroupAddressTextFuzz ProfileFuzz LibraryHostFuzz
+         ChangeSetFuzz AddressRangeFuzz)
 if [[ $# -gt 1 ]]; then
   targets=("${@:2}")
 fi
