@@ -83,7 +83,6 @@ private:
     const std::vector<TJsonMember>& Members;
     TJsonDocument Document;
     std::vector<TOpen> Stack;
-    bool bRootSeen = false;
 };
 
 #endif
