@@ -287,9 +287,79 @@ def programs(build, rounds):
         pairs = interleaved(rounds, lambda: timed([varnok, "--db", tool_db, command]),
                             lambda: timed(["sqlite3", tool_db], stdin=sql))
         lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
+    lines += address_lists(varnok, work, tool_db, rounds)
     lines += import_memory(build, work, project, rounds)
     lines += report_lines(varnok, work, tool_db, rounds)
     lines.append(move_main_group(varnok, work, tool_db, rounds))
+    return lines
+
+
+def address_list_xml(db, path):
+    """The XML address export of project 1 of db, written with xml.etree."""
+    import xml.etree.ElementTree as ET
+    con = sqlite3.connect(db)
+    root = ET.Element("GroupAddress-Export", xmlns="http://example.org/address-export")
+    for main_id, main, name, description in con.execute(
+            "SELECT id, number, name, description FROM main_groups WHERE project_id = 1 ORDER BY number"):
+        main_range = ET.SubElement(root, "GroupRange", Name=name, RangeStart=str(main << 11),
+                                   RangeEnd=str((main << 11) + 2047), Description=description)
+        for middle_id, middle, mname, mdescription in con.execute(
+                "SELECT id, number, name, description FROM middle_groups WHERE main_group_id = ? ORDER BY number",
+                (main_id,)).fetchall():
+            start = (main << 11) | (middle << 8)
+            middle_range = ET.SubElement(main_range, "GroupRange", Name=mname, RangeStart=str(start),
+                                         RangeEnd=str(start + 255), Description=mdescription)
+            for sub, sname, sdescription, central, unfiltered, tmain, tsub in con.execute(
+                    "SELECT number, name, description, central, unfiltered, value_type_main, value_type_sub "
+                    "FROM sub_groups WHERE middle_group_id = ? ORDER BY number", (middle_id,)).fetchall():
+                attributes = {"Name": sname, "Address": f"{main}/{middle}/{sub}", "Description": sdescription}
+                if central:
+                    attributes["Central"] = "true"
+                if unfiltered:
+                    attributes["Unfiltered"] = "true"
+                if tmain is not None:
+                    attributes["DPTs"] = f"DPST-{tmain}-{tsub}" if tsub is not None else f"DPT-{tmain}"
+                ET.SubElement(middle_range, "GroupAddress", attributes)
+    con.close()
+    ET.ElementTree(root).write(path, encoding="utf-8", xml_declaration=True)
+
+
+def address_lists(varnok, work, tool_db, rounds):
+    """`varnok import --csv` of a 32,768-address list in each layout, and
+    `import --xml` of the same addresses, against a Python script (csv or
+    xml.etree, sqlite3) that writes the same rows: both into a copy of one
+    empty project, checked to give the same rows before timing."""
+    source = os.path.join(work, "lists-source.db")
+    shutil.copyfile(tool_db, source)
+    con = sqlite3.connect(source)
+    con.execute("UPDATE sub_groups SET description = 'Room ' || id || ', ceiling', central = (id % 7 = 0), "
+                "unfiltered = (id % 11 = 0), value_type_main = 1 + id % 9, value_type_sub = id % 5")
+    con.commit()
+    con.close()
+    empty = os.path.join(work, "lists-empty.db")
+    remove(empty)()
+    subprocess.run([varnok, "--db", empty, "init", "Large"], check=True, stdout=subprocess.DEVNULL)
+    lists = []
+    for layout in ("1/1", "3/1", "3/3"):
+        path = os.path.join(work, f"list-{layout.replace('/', '')}.csv")
+        subprocess.run([varnok, "--db", source, "export", "--csv", layout, "-o", path], check=True,
+                       stdout=subprocess.DEVNULL)
+        lists.append((f"csv {layout}", "--csv", path))
+    xml_path = os.path.join(work, "list.xml")
+    address_list_xml(source, xml_path)
+    lists.append(("xml", "--xml", xml_path))
+    tool_target, peer_target = os.path.join(work, "lists-tool.db"), os.path.join(work, "lists-peer.db")
+    lines = []
+    for name, option, path in lists:
+        tool = ([varnok, "--db", tool_target, "import", option, path], lambda: shutil.copyfile(empty, tool_target))
+        peer = ([sys.executable, os.path.join(PEERS, "import_list.py"), path, peer_target],
+                lambda: shutil.copyfile(empty, peer_target))
+        timed(tool[0], before=tool[1])
+        timed(peer[0], before=peer[1])
+        check(f"{name} import", table_rows(tool_target), table_rows(peer_target))
+        pairs = interleaved(rounds, lambda: timed(tool[0], before=tool[1]), lambda: timed(peer[0], before=peer[1]))
+        lines.append(line(f"varnok import {name} of 32768 addresses vs python script", pairs, "varnok", "python",
+                          "ms", 1e3))
     return lines
 
 
