@@ -118,9 +118,25 @@ ALTER TABLE projects ADD COLUMN address_form TEXT NOT NULL DEFAULT 'three-level'
     CHECK (address_form IN ('three-level', 'two-level', 'free'));
 )SQL";
 
+// Every change the tool makes to a project, as a change set (JSON) with its
+// time (UTC) and the command line that made it (kept as text only); an undo
+// names the change it reverts.
+const char* const szEtsProjectHistoryTable = R"SQL(
+CREATE TABLE IF NOT EXISTS history (
+    id         INTEGER PRIMARY KEY,
+    project_id INTEGER NOT NULL REFERENCES projects(id),
+    time       TEXT NOT NULL,
+    command    TEXT NOT NULL,
+    change_set TEXT NOT NULL,
+    undoes     INTEGER REFERENCES history(id)
+);
+CREATE INDEX IF NOT EXISTS history_project ON history(project_id);
+)SQL";
+
 static const TSchemaStep StepsToVersion2[] = {
     {"group address details and value types", szVersion2GroupDetails},
     {"the projects' address form", szVersion2ProjectAddressForm},
+    {"the change history", szEtsProjectHistoryTable},
 };
 
 const TSchemaUpgrade EtsProjectSchemaUpgrades[] = {

@@ -24,6 +24,10 @@ constexpr int32_t EtsProjectOldestSchemaVersion = 1;
 // script. New files run it and then every upgrade.
 extern const char* const szEtsProjectSchemaVersion1;
 
+// The history table (version 2), made if missing: a file made as version 2
+// before the table was part of it gets it with its first recorded change.
+extern const char* const szEtsProjectHistoryTable;
+
 // One upgrade from the version before to lVersion: its steps run in order in
 // one transaction. Everything a version adds is one step of its own (an
 // ALTER TABLE or CREATE TABLE script), appended to that version's list.

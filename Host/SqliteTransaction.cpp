@@ -5,8 +5,13 @@
 #include "ProjectSchema.h"
 #include "SqliteDatabase.h"
 
-TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db, TKind kind) : Db(db)
+TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db, TKind kind)
+    : Db(db), bNested(sqlite3_get_autocommit(db.Handle()) == 0)
 {
+    if (bNested) { // part of the transaction around it, which took the locks
+        Db.Exec("SAVEPOINT nested", "beginning a nested transaction");
+        return;
+    }
     Db.Exec(kind == TKind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", "beginning a transaction");
     if (kind == TKind::Write) {
         try {
@@ -23,7 +28,7 @@ TSqliteTransaction::~TSqliteTransaction()
     if (!bOpen)
         return;
     try {
-        Db.Exec("ROLLBACK", "rolling back");
+        Db.Exec(bNested ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK", "rolling back");
     } catch (...) {
         // Nothing more can be done; SQLite rolls back what it cannot keep.
     }
@@ -31,6 +36,6 @@ TSqliteTransaction::~TSqliteTransaction()
 
 void TSqliteTransaction::Commit()
 {
-    Db.Exec("COMMIT", "committing");
+    Db.Exec(bNested ? "RELEASE nested" : "COMMIT", "committing");
     bOpen = false;
 }

@@ -7,7 +7,10 @@
 // older schema version upgrades it first (UpgradeProjectSchema), as part of
 // the same transaction. Commit() ends it keeping the changes; a destructor
 // without Commit() rolls everything back, so an exception anywhere in between
-// leaves the database exactly as it was.
+// leaves the database exactly as it was. A transaction begun while another
+// is open on the connection is a savepoint of that one: its Commit() keeps
+// its changes for the outer one to commit or roll back, its destructor
+// without Commit() rolls back its own changes only.
 #ifndef VARNOKEXT_HOST_SQLITETRANSACTION_H
 #define VARNOKEXT_HOST_SQLITETRANSACTION_H
 
@@ -28,6 +31,7 @@ public:
 
 private:
     TSqliteDatabase& Db;
+    bool bNested;
     bool bOpen = true;
 };
 

@@ -26,10 +26,15 @@ class TChangeSetWriter {
 public:
     TChangeSetWriter(TSqliteDatabase& db, const TChangeSet& changes) : Db(db), Changes(changes) {}
 
-    void Apply()
+    void Check()
     {
         CheckProject();
         Changes.ForEachTable([this](const auto& table) { CheckTable(table); });
+    }
+
+    void Apply()
+    {
+        Check();
         ParkMoved(Changes.MainGroups);
         ParkMoved(Changes.MiddleGroups);
         ParkMoved(Changes.SubGroups);
@@ -218,6 +223,11 @@ void ApplyChangeSetIn(TSqliteDatabase& db, const TChangeSet& changes)
     // is taken off its place refers to nothing for a moment.
     db.Exec("PRAGMA defer_foreign_keys = ON", "deferring the reference checks");
     TChangeSetWriter(db, changes).Apply();
+}
+
+void CheckChangeSet(TSqliteDatabase& db, const TChangeSet& changes)
+{
+    TChangeSetWriter(db, changes).Check();
 }
 
 void ApplyChangeSet(TSqliteDatabase& db, const TChangeSet& changes)

@@ -21,6 +21,11 @@ class TSqliteDatabase;
 // commits, so that it can write more in the same one, or rolls back).
 void ApplyChangeSetIn(TSqliteDatabase& db, const TChangeSet& changes);
 
+// Only the first checks (every row as the change set expects it), on a
+// connection that may only read: what a dry run can tell. TProjectError
+// as above.
+void CheckChangeSet(TSqliteDatabase& db, const TChangeSet& changes);
+
 // Applies the change set in a transaction of its own.
 void ApplyChangeSet(TSqliteDatabase& db, const TChangeSet& changes);
 

@@ -10,12 +10,24 @@
 
 namespace {
 
-// The rows of szSql (?1 = the project id), each handed to read.
+// A condition on the rows read (a main group's number, a device's id) as
+// parameter ?2, or none.
+struct TRowFilter {
+    const char* szCondition = "";
+    std::optional<int64_t> Value;
+};
+
+// The rows of strSql (?1 = the project id) with the filter's condition
+// added, each handed to read.
 template <class TRead>
-void ForEachRow(TSqliteDatabase& db, const std::string& strSql, int32_t lProjectId, TRead read)
+void ForEachRow(TSqliteDatabase& db, const std::string& strSql, int32_t lProjectId, TRead read,
+                const TRowFilter& filter = {})
 {
-    TSqliteStatement statement(db, strSql.c_str());
+    const std::string strFiltered = strSql + (filter.Value ? filter.szCondition : "");
+    TSqliteStatement statement(db, strFiltered.c_str());
     statement.Bind(1, lProjectId);
+    if (filter.Value)
+        statement.Bind(2, *filter.Value);
     while (statement.Step())
         read(statement);
 }
@@ -30,21 +42,26 @@ int Number(const TSqliteStatement& row, int lColumn)
     return static_cast<int>(row.Int(lColumn));
 }
 
-void ReadGroups(TSqliteDatabase& db, TProjectModel& model)
+// Every group, or those of one main group (by its number) with the links to
+// its addresses.
+void ReadGroups(TSqliteDatabase& db, TProjectModel& model, std::optional<int> mainNumber = std::nullopt)
 {
+    const TRowFilter filter{" AND g.number = ?2", mainNumber};
     ForEachRow(db,
                "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
                    " FROM main_groups g WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.MainGroups[Int32(row, 0)] = TMainGroupRow{Number(row, 1), row.Text(2), row.Text(3)};
-               });
+               },
+               filter);
     ForEachRow(db,
                "SELECT m.id, m.main_group_id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
                    " FROM middle_groups m JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.MiddleGroups[Int32(row, 0)] =
                        TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), row.Text(4)};
-               });
+               },
+               filter);
     ForEachRow(db,
                "SELECT s.id, s.middle_group_id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
                    " FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
@@ -52,7 +69,19 @@ void ReadGroups(TSqliteDatabase& db, TProjectModel& model)
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.SubGroups[Int32(row, 0)] =
                        TSubGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), TGroupAddressDetails::FromRow(row, 4)};
-               });
+               },
+               filter);
+    if (!mainNumber)
+        return;
+    ForEachRow(db,
+               "SELECT l.device_object_id, l.sub_group_id, l.flag FROM sub_group_links l "
+               "JOIN sub_groups s ON s.id = l.sub_group_id JOIN middle_groups m ON m.id = s.middle_group_id "
+               "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
+               model.lProjectId,
+               [&model](const TSqliteStatement& row) {
+                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2)};
+               },
+               filter);
 }
 
 void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
@@ -71,31 +100,37 @@ void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
                });
 }
 
-void ReadDevices(TSqliteDatabase& db, TProjectModel& model)
+// Every device, or one, with its parameter values, objects and their links.
+void ReadDevices(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
 {
-    ForEachRow(db, "SELECT id, name FROM devices WHERE project_id = ?1", model.lProjectId,
-               [&model](const TSqliteStatement& row) { model.Devices[Int32(row, 0)] = TDeviceRow{row.Text(1)}; });
+    const TRowFilter filter{" AND d.id = ?2", deviceId};
+    ForEachRow(db, "SELECT d.id, d.name FROM devices d WHERE d.project_id = ?1", model.lProjectId,
+               [&model](const TSqliteStatement& row) { model.Devices[Int32(row, 0)] = TDeviceRow{row.Text(1)}; },
+               filter);
     ForEachRow(db,
                "SELECT p.id, p.device_id, p.parameter_id, p.value_long, p.value_string FROM device_parameters p "
                "JOIN devices d ON d.id = p.device_id WHERE d.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.DeviceParameters[Int32(row, 0)] =
                        TDeviceParameterRow{Int32(row, 1), Int32(row, 2), Int32(row, 3), row.Text(4)};
-               });
+               },
+               filter);
     ForEachRow(db,
                "SELECT o.id, o.device_id, o.comm_object_id, o.number, o.flag FROM device_objects o "
                "JOIN devices d ON d.id = o.device_id WHERE d.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.DeviceObjects[Int32(row, 0)] =
                        TDeviceObjectRow{Int32(row, 1), Int32(row, 2), Number(row, 3), Number(row, 4)};
-               });
+               },
+               filter);
     ForEachRow(db,
                "SELECT l.device_object_id, l.sub_group_id, l.flag FROM sub_group_links l "
                "JOIN device_objects o ON o.id = l.device_object_id JOIN devices d ON d.id = o.device_id "
                "WHERE d.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2)};
-               });
+               },
+               filter);
 }
 
 int32_t OnlyProject(TSqliteHost& host)
@@ -103,9 +138,8 @@ int32_t OnlyProject(TSqliteHost& host)
     return host.Projects().front().lProjectId;
 }
 
-} // namespace
-
-TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
+// The project's own row: its name and address form.
+TProjectModel ProjectRow(TSqliteDatabase& db, int32_t lProjectId)
 {
     TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
     if (!project.Bind(1, lProjectId).Step())
@@ -114,9 +148,29 @@ TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
     model.lProjectId = lProjectId;
     model.strName = project.Text(0);
     model.Form = StoredAddressForm(db, lProjectId);
+    return model;
+}
+
+} // namespace
+
+TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TProjectModel model = ProjectRow(db, lProjectId);
     ReadGroups(db, model);
     ReadDefinitions(db, model);
     ReadDevices(db, model);
+    return model;
+}
+
+TProjectModel ReadProjectModelPart(TSqliteDatabase& db, int32_t lProjectId, const TModelScope& scope)
+{
+    TProjectModel model = ProjectRow(db, lProjectId);
+    for (int lMainNumber : scope.MainNumbers)
+        ReadGroups(db, model, lMainNumber);
+    if (!scope.Devices.empty())
+        ReadDefinitions(db, model); // they name the parameter values
+    for (int32_t lDeviceId : scope.Devices)
+        ReadDevices(db, model, lDeviceId);
     return model;
 }
 

@@ -10,6 +10,7 @@
 #define VARNOKEXT_PROJECT_PROJECTMODELREADER_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "ProjectModel.h"
@@ -20,6 +21,20 @@ class TSqliteDatabase;
 // read inside the caller's transaction (the tool reads one snapshot).
 // THostError "no project N".
 TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId);
+
+// The part of a project a change may touch: main groups by number, with
+// their middle and sub groups and every link to those addresses; devices by
+// id, with their parameter values, objects and the objects' links (and the
+// project's definitions, which name them).
+struct TModelScope {
+    std::set<int> MainNumbers;
+    std::set<int32_t> Devices;
+};
+
+// Only that part of the project (and its own row): two such reads around a
+// change that stays inside the part differ by exactly the change's change
+// set, at the cost of the part rather than of the whole project.
+TProjectModel ReadProjectModelPart(TSqliteDatabase& db, int32_t lProjectId, const TModelScope& scope);
 
 // The project of a JSON description (its address form as the import
 // stores it: "addressForm", else the one form of its flat addresses).

@@ -18,6 +18,8 @@ std::unique_ptr<TCommand> MakeAddCommand();
 std::unique_ptr<TCommand> MakeProfileCommand();
 std::unique_ptr<TCommand> MakeLogCommand();
 std::unique_ptr<TCommand> MakeMergeCommand();
+std::unique_ptr<TCommand> MakeHistoryCommand();
+std::unique_ptr<TCommand> MakeUndoCommand();
 std::unique_ptr<TCommand> MakeWaitCommand();
 std::unique_ptr<TCommand> MakeDiffCommand();
 std::unique_ptr<TCommand> MakeRenameCommand();
@@ -132,6 +134,14 @@ const std::vector<TCommandRow>& CommandTable()
          {TDatabase::Own},
          MakeMergeCommand,
          "varnok merge annex.json"},
+        {"history", "List the changes made to the project, with their time and command line",
+         {TDatabase::Read, TProject::Chosen},
+         MakeHistoryCommand,
+         "varnok history"},
+        {"undo", "Revert the project's last change, if the project is still as that change left it",
+         {TDatabase::Own},
+         MakeUndoCommand,
+         "varnok undo --dry-run"},
         {"help", "Show the help of varnok or of one command",
          {TDatabase::Own},
          MakeHelpCommand,

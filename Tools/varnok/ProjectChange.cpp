@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "ChangeHistory.h"
 #include "ChangeSetApply.h"
 #include "ChangeSetWriter.h"
+#include "CommandLine.h"
 #include "ProjectDiff.h"
 #include "ProjectModelReader.h"
 
@@ -25,6 +27,7 @@ TChangeSet TProjectChange::Finish(const TProjectModel& target, const std::string
     TChangeSetWriter::Write(std::cout, changes);
     if (Writing && !changes.Empty()) {
         ApplyChangeSetIn(Database(), changes);
+        TChangeHistory(Database()).Record(changes, CommandLineText());
         Writing->Commit();
     }
     return changes;

@@ -7,8 +7,8 @@
 //
 // The constructor opens the database (TProjectSession) and chooses the
 // project; Current() is the project as read; Finish() prints the heading
-// line and the change set and, unless it is a dry run or empty, applies and
-// commits it. Any failure before the commit leaves the database as it was.
+// line and the change set and, unless it is a dry run or empty, applies it,
+// records it in the history with the command line and commits both. Any failure before the commit leaves the database as it was.
 #ifndef VARNOK_TOOL_PROJECTCHANGE_H
 #define VARNOK_TOOL_PROJECTCHANGE_H
 

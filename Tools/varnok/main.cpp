@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BoxPrinter.h"
+#include "CommandLine.h"
 #include "CommandLineModel.h"
 #include "CommandTable.h"
 #include "CountedText.h"
@@ -151,6 +152,7 @@ int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand
 
 int main(int argc, char** argv)
 {
+    RememberCommandLine(argc, argv);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN); // over a file size limit a write fails (EFBIG) and is reported
 #endif

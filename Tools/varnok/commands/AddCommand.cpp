@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Command.h"
+#include "CommandLine.h"
 #include "DalRecords.h"
 #include "EtsGruppenAdressen.h"
 #include "EtsMainGroup.h"
@@ -18,6 +19,7 @@
 #include "EtsSubGroup.h"
 #include "GroupAddressText.h"
 #include "ProjectSession.h"
+#include "RecordedChange.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 #include "Utf8Text.h"
@@ -62,6 +64,8 @@ int TAddCommand::Run(TSubcommand& sub)
                              std::to_string(nMaxNameLength) + " bytes",
                          TToolError::iUsageError);
 
+    TRecordedChange recorded(sub.Session().Host().Database(), sub.Project().lProjectId,
+                             TModelScope{{address.lMain}, {}});
     TEtsGruppenAdressen root(&sub.Session().Host(), sub.TreeDeviceId());
     root.LoadAll(sub.TreeDeviceId());
     if (FindInTree(root, address) != nullptr)
@@ -71,6 +75,7 @@ int TAddCommand::Run(TSubcommand& sub)
     if (!root.CreateGroupAddress(pSub, static_cast<int16_t>(address.lMain), static_cast<int16_t>(address.lMiddle),
                                  static_cast<int16_t>(address.lSub), strName))
         throw TToolError("the database refused to create group address " + strText + sub.Session().HostReason());
+    recorded.Commit(CommandLineText());
     if (pSub == nullptr) {
         TToolError::PrintWarning("group address " + strText +
                                  " was created, but the tree read back does not show it under that address");

@@ -20,12 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include "Command.h"
+#include "CommandLine.h"
 #include "DalRecords.h"
 #include "DeviceParameters.h"
 #include "EtsDeviceParam.h"
 #include "JsonText.h"
 #include "NumberText.h"
 #include "ProjectSession.h"
+#include "RecordedChange.h"
 #include "Subcommand.h"
 #include "TextTable.h"
 #include "ToolError.h"
@@ -161,8 +163,12 @@ int TParamsCommand::Run(TSubcommand& sub)
     std::vector<TParameterLine> lines;
     if (pGet->parsed() || bWrite) {
         tagETS_DEVICE_PARAMETER_INFO* pEntry = FindParameter(param);
-        if (bWrite)
+        if (bWrite) {
+            TRecordedChange recorded(sub.Session().Host().Database(), device.lProjectId,
+                                     TModelScope{{}, {device.lDeviceId}});
             SetParameter(param, pEntry, session);
+            recorded.Commit(CommandLineText());
+        }
         lines.push_back(TDeviceParameters::Describe(param, pEntry));
     } else {
         for (tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)
