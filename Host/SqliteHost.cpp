@@ -504,6 +504,9 @@ bool TSqliteHost::ProfileWrite(const std::string& strSection, const std::string&
                                const std::string& strValue)
 {
     return Guarded("ProfileWrite", false, [&]() -> bool {
+        ExpectDatabaseText("the section", strSection);
+        ExpectDatabaseText("the key", strKey);
+        ExpectDatabaseText("the value", strValue);
         TSqliteStatement statement(Db,
                                    "INSERT INTO profile (section, key, value) VALUES (?1, ?2, ?3) "
                                    "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value");

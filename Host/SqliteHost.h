@@ -43,7 +43,8 @@
 // a text is stored whole, the record shows its first 1000 bytes.
 //
 // Services: the profile lives in the database (ProfileRead: false for a
-// missing key, the value untouched); the three meter texts go to MeterSink
+// missing key, the value untouched; ProfileWrite: false for a section, key
+// or value that is not UTF-8 or holds a NUL, TUtf8Text); the three meter texts go to MeterSink
 // with line 0, 1 or 2 (answer 1; 0 without a sink). GetEtsInfo names the
 // database's folder (with a trailing separator) as szPath and the selected
 // project's name, made safe as a file name, as szName: the library puts its

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "HostFixture.h"
@@ -86,6 +87,17 @@ TEST_F(SqliteHostChange, ProfileLivesInTheDatabase)
     EXPECT_EQ(strValue, "132");
     EXPECT_TRUE(reopened.ProfileRead("Tool'; DROP TABLE profile; --", "k", "", strValue));
     EXPECT_EQ(strValue, "v");
+}
+
+TEST_F(SqliteHostChange, ProfileRefusesTextsThatAreNotUtf8)
+{
+    const std::string strBefore = DumpDatabase(*Host);
+    for (const auto& [strSection, strKey, strValue] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"Tool", "k", "K\xFC" "che"}, {"Tool", "\xC3", "v"}, {"T\xFF", "k", "v"}, {"Tool", "k", std::string("a\0b", 3)}}) {
+        EXPECT_FALSE(Host->ProfileWrite(strSection, strKey, strValue)) << strSection << " " << strKey;
+        EXPECT_NE(Host->LastError().find("ProfileWrite: the "), std::string::npos) << Host->LastError();
+    }
+    EXPECT_EQ(DumpDatabase(*Host), strBefore);
 }
 
 TEST_F(SqliteHostChange, EtsInfoNamesTheDatabaseFolderAndASafeProjectName)

@@ -293,6 +293,22 @@ TEST_F(TToolRobustnessTest, WhatIsNoDatabaseFileIsRefusedAtOnce)
     EXPECT_FALSE(Exists(":memory:"));
 }
 
+// No room for a single byte (as on a full disk): the log file the command
+// made is not left behind empty.
+TEST_F(TToolRobustnessTest, ALogThatCannotBeWrittenLeavesNoEmptyFile)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    const TToolRunner runner(strWorkDir);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const pid_t pid = runner.Start({"--db", "sample.db", "log", "checked"});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(runner.Finish(pid).iExitCode, 1); // its message found no room either
+    EXPECT_FALSE(Exists("Sample Building.log"));
+}
+
 TEST_F(TToolRobustnessTest, AFileSizeLimitIsReportedAndLeavesNothing)
 {
     // The child inherits a limit below the database's size (the parent's
@@ -305,7 +321,10 @@ TEST_F(TToolRobustnessTest, AFileSizeLimitIsReportedAndLeavesNothing)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const pid_t pid = runner.Start({"--db", "limited.db", "import", VARNOK_SAMPLE});
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    EXPECT_TRUE(FailedWith(runner.Finish(pid), 1, "varnok: error: "));
+    const TToolResult result = runner.Finish(pid);
+    EXPECT_TRUE(FailedWith(result, 1, "varnok: error: "));
+    EXPECT_NE(result.strErr.find("limited.db"), std::string::npos) << result.strErr;
+    EXPECT_EQ(result.strErr.find(".import-"), std::string::npos) << "names the private file: " << result.strErr;
     EXPECT_FALSE(Exists("limited.db"));
     for (const auto& entry : std::filesystem::directory_iterator(strWorkDir))
         EXPECT_EQ(entry.path().string().find("limited.db"), std::string::npos) << "left behind: " << entry.path();

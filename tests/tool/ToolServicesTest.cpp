@@ -47,6 +47,10 @@ TEST_F(TToolServicesTest, ProfileReportsMissingKeysAndValuesOfTheWrongType)
                            "the stored value of [Tool] word is not a valid int value"));
     EXPECT_TRUE(FailedWith(RunOnSample({"profile", "set", "Tool", "n", "12x", "--type", "int"}), 2,
                            "'12x' is not a valid int value"));
+    ASSERT_TRUE(Succeeded(RunOnSample({"profile", "set", "Tool", "count", "-5"})));
+    EXPECT_TRUE(FailedWith(RunOnSample({"profile", "get", "Tool", "count", "--type", "unsigned"}), 1,
+                           "is not a valid unsigned value: -5 is negative"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"profile", "set", "Tool", "word", "K\xFC" "che"}), 1, "the value is not UTF-8"));
 }
 
 TEST_F(TToolServicesTest, LogWritesTimeStampedLinesBesideTheDatabase)

@@ -6,6 +6,7 @@
 // --new starts the file afresh. Prints the log's path. A failed write has
 // shown its message and ends with exit code 1.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -45,10 +46,20 @@ int TLogCommand::Run(TSubcommand& sub)
         strText += (strText.empty() ? "" : " ") + strWord;
 
     TEtsLogFile log(&sub.Session().Host());
+    std::error_code error;
+    const bool bExisted = std::filesystem::exists(log.strLogPath, error) || error;
+    // A file this command made and could not write (a full disk) goes again.
+    const auto failed = [&](const char* szWhat) {
+        std::error_code ignored;
+        if (!bExisted && std::filesystem::is_regular_file(log.strLogPath, ignored) &&
+            std::filesystem::file_size(log.strLogPath, ignored) == 0)
+            std::filesystem::remove(log.strLogPath, ignored);
+        return TToolError("the log file '" + log.strLogPath + "' could not be " + szWhat);
+    };
     if (bNew && !log.New())
-        throw TToolError("the log file '" + log.strLogPath + "' could not be started");
+        throw failed("started");
     if (!log.Log(strText, !bNoTime))
-        throw TToolError("the log file '" + log.strLogPath + "' could not be written");
+        throw failed("written");
     std::cout << log.strLogPath << "\n";
     return 0;
 }

@@ -60,6 +60,13 @@ bool ParseBool(const std::string& strText)
     throw TToolError("'" + strText + "' is not a valid bool value (1, 0, true or false)", TToolError::iUsageError);
 }
 
+bool IsNegativeDecimal(const std::string& strText)
+{
+    const size_t dwFirst = strText.find_first_not_of(" \t");
+    return dwFirst != std::string::npos && strText[dwFirst] == '-' &&
+           strText.find_first_of("0123456789", dwFirst) == dwFirst + 1;
+}
+
 int ParseInt(const std::string& strText)
 {
     return static_cast<int>(
@@ -101,6 +108,13 @@ bool TProfileCommand::ReadValue(TEtsProfile& profile, std::string& strResult) co
             return bRead;
         }
         if (strType == "unsigned") {
+            // The library reads a negative decimal as its 32-bit pattern (its
+            // documented conversion: "-5" is 4294967291); as an unsigned
+            // value for the user it is no answer.
+            std::string strStored;
+            if (profile.Read(strSection, strKey, "", strStored) && IsNegativeDecimal(strStored))
+                throw TToolError("the stored value of [" + strSection + "] " + strKey +
+                                 " is not a valid unsigned value: " + strStored + " is negative");
             unsigned long ulValue = 0;
             const bool bRead = profile.Read(strSection, strKey, ParseUnsigned(strFallback), ulValue);
             strResult = std::to_string(ulValue);
