@@ -8,7 +8,9 @@
 // beside the database, and commits. When the log line cannot be written
 // nothing is changed; when the commit fails after it, a second line says the
 // change was not made. With bDryRun the edit is planned in a read
-// transaction only: nothing is applied, logged or written.
+// transaction only: nothing is applied, logged or written. With a command
+// line (strCommand), the change set the edit made is kept in the project's
+// history (TChangeHistory) in the same transaction.
 //
 // Answers the edit. TPlanError from the plan, THostError from the
 // database, std::runtime_error for the log file; the database is then as
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "PlanEdit.h"
 #include "PlanEditor.h"
@@ -25,6 +28,6 @@
 class TSqliteHost;
 
 TPlanEdit RunPlanEdit(TSqliteHost& host, int32_t lProjectId, const std::function<TPlanEdit(TPlanEditor&)>& plan,
-                      bool bDryRun);
+                      bool bDryRun, const std::string& strCommand = std::string());
 
 #endif

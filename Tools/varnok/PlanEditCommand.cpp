@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandLine.h"
 #include "PlanEditRun.h"
 #include "PlanEditWriter.h"
 #include "PlanError.h"
@@ -31,7 +32,7 @@ int TPlanEditCommand::Run(TSubcommand& sub)
     try {
         edit = RunPlanEdit(
             sub.Session().Host(), sub.Project().lProjectId, [&](TPlanEditor& editor) { return Plan(editor, form); },
-            bDryRun);
+            bDryRun, CommandLineText());
     } catch (const TPlanError& error) {
         if (error.Kind == TPlanError::TKind::Linked)
             throw TToolError(std::string(error.what()) + " (--unlink removes the links too)");

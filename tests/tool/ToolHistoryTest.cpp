@@ -72,6 +72,24 @@ TEST_F(TToolHistoryTest, EveryChangeIsRecordedAndUndoneLastFirst)
         << listed.strOut;
 }
 
+// The plan edits are kept too: a moved main group undoes with its links.
+TEST_F(TToolHistoryTest, EditsAreRecordedAndUndone)
+{
+    const std::vector<std::vector<std::string>> edits = {
+        {"rename", "1/0/1", "Hall"}, {"move", "2/-/-", "9/-/-"}, {"delete", "4/0/11"}, {"delete", "4/0/4", "--unlink"}};
+    for (const auto& args : edits)
+        ASSERT_TRUE(Succeeded(RunOnSample(args))) << args[0];
+    const nlohmann::json history = RunJson({"history", "--json"});
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_EQ(history[0]["summary"], "1 change: 1 address renamed");
+    EXPECT_EQ(history[1]["summary"], "1 change: 1 main group moved");
+    EXPECT_EQ(history[2]["summary"], "1 change: 1 address removed");
+    EXPECT_EQ(history[3]["summary"], "3 changes: 1 address removed, 2 links removed");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Succeeded(RunOnSample({"undo"}))) << i;
+    EXPECT_TRUE(AsImported());
+}
+
 TEST_F(TToolHistoryTest, UndoIsRefusedAfterALaterChangeNamingIt)
 {
     ASSERT_TRUE(Succeeded(RunOnSample({"add", "1/2/200", "Gallery spot"})));
