@@ -135,13 +135,16 @@ def timed(command, stdin=None, before=None):
         return time.perf_counter() - start
 
 
-def peak_memory(command):
+def peak_memory(command, exit_codes=(0,)):
     """The peak resident memory (bytes) of one run of the command, as GNU
     time reports it: a child of this process would count this process's
-    pages too (fork copies them, and the high-water mark survives exec)."""
+    pages too (fork copies them, and the high-water mark survives exec).
+    The command must end with one of exit_codes."""
     with open(os.devnull, "w") as sink:
         result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=sink, stderr=subprocess.PIPE,
-                                text=True, check=True)
+                                text=True)
+    if result.returncode not in exit_codes:
+        sys.exit(f"bench: {' '.join(command)} ended with exit code {result.returncode}")
     return int(result.stderr.strip().splitlines()[-1]) * 1024
 
 
@@ -188,6 +191,32 @@ def import_memory(build, work, project, rounds):
                           "file", "MB", 1e-6) +
                      f"; above a small import's {base * 1e-6:.3g} MB: {(statistics.median(peaks) - base) / size:.2f}x")
     remove(db)()
+    return lines
+
+
+# Every command but import (which has its own line above) and the edits: the
+# read commands on the whole project.
+MEMORY_COMMANDS = (["tables"], ["tables", "--json"], ["tree"], ["tree", "--json"], ["check"], ["check", "--json"],
+                   ["uses", "1/2/3"], ["export"], ["report"], ["projects"])
+
+
+def command_memory(varnok, work, tool_db, rounds):
+    """Peak resident memory of each read command on the project with ten
+    times the devices and links against its peak on the large project."""
+    big_db = os.path.join(work, "memory-x10.db")
+    remove(big_db)()
+    subprocess.run([varnok, "--db", big_db, "import", os.path.join(work, "large-x10.json")], check=True,
+                   stdout=subprocess.DEVNULL)
+    lines = []
+    for command in MEMORY_COMMANDS:
+        # Peaks hardly vary from run to run: three rounds are enough.
+        # check ends with 1 when it has findings, as it has on these projects.
+        codes = (0, 1) if command[0] == "check" else (0,)
+        pairs = [(peak_memory([varnok, "--db", big_db] + command, codes),
+                  peak_memory([varnok, "--db", tool_db] + command, codes)) for _ in range(min(rounds, 3))]
+        lines.append(line(f"varnok {' '.join(command)} peak memory, 10x devices and links vs large", pairs,
+                          "10x", "large", "MB", 1e-6))
+    remove(big_db)()
     return lines
 
 
@@ -289,6 +318,7 @@ def programs(build, rounds):
         lines.append(line(f"varnok {command} vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3))
     lines += address_lists(varnok, work, tool_db, rounds)
     lines += import_memory(build, work, project, rounds)
+    lines += command_memory(varnok, work, tool_db, rounds)
     lines += report_lines(varnok, work, tool_db, rounds)
     lines.append(move_main_group(varnok, work, tool_db, rounds))
     return lines

@@ -1,4 +1,5 @@
-// The tool's helpers alone: the strict number reader and the text table.
+// The tool's helpers alone: the strict number reader, the text table and the
+// output spool.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "NumberText.h"
+#include "Spool.h"
 #include "TextTable.h"
 
 namespace {
@@ -104,5 +106,23 @@ TEST(TextTable, AlignsColumnsByCharactersWithoutTrailingBlanks)
         table.Write(out);
         EXPECT_EQ(out.str(), c.strWritten) << c.szWhat;
         EXPECT_EQ(table.RowCount(), c.Rows.size());
+    }
+}
+
+// The spool hands on exactly what was written, also past its write buffer
+// and with bytes a text stream could change (NUL, CR LF), and again when
+// copied a second time.
+TEST(Spool, CopiesEveryByteWrittenInOrder)
+{
+    std::string strWritten;
+    for (int i = 0; i < 20000; ++i)
+        strWritten += "line " + std::to_string(i) + std::string(1, '\0') + "\r\n";
+    TSpool spool;
+    spool.Out() << strWritten.substr(0, 100);
+    spool.Out().write(strWritten.data() + 100, static_cast<std::streamsize>(strWritten.size() - 100));
+    for (int nCopy = 0; nCopy < 2; ++nCopy) {
+        std::ostringstream out;
+        ASSERT_TRUE(spool.CopyTo(out));
+        EXPECT_EQ(out.str(), strWritten);
     }
 }

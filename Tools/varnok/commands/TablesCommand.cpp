@@ -5,15 +5,20 @@
 // order. The map sub group id -> value comes from one full load of the
 // project's tree. Text or (--json) JSON. Only reads the database. A device
 // whose tables cannot be computed is named on standard error; the others
-// are still printed, and the command ends with exit code 1.
+// are still printed, and the command ends with exit code 1. One device's
+// tables at a time: each is written into the output's spool as soon as it
+// is computed, and the spool is printed once every read was sound.
 
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Command.h"
 #include "CountedText.h"
 #include "ProjectSession.h"
 #include "ProjectTables.h"
+#include "Spool.h"
 #include "Subcommand.h"
 #include "TablesWriter.h"
 #include "ToolError.h"
@@ -42,29 +47,37 @@ int TTablesCommand::Run(TSubcommand& sub)
 {
     const std::vector<TDeviceSummary> devices =
         sub.Device() ? std::vector<TDeviceSummary>{*sub.Device()} : sub.Session().DevicesOf(sub.Project().lProjectId);
-    const TProjectTables project(sub.Session().Host(), sub.TreeDeviceId(), devices, TDeviceTables::TScope::BothTables);
-    sub.Session().ExpectSoundReads();
+    TProjectTables project(sub.Session().Host(), sub.TreeDeviceId());
 
-    TTablesWriter writer(sub.Form());
-    for (const TProjectTables::TDeviceEntry& entry : project.Devices) {
-        if (entry.Tables) {
+    TSpool spool;
+    TTablesWriter writer(spool.Out(), bJson ? TTablesWriter::TFormat::Json : TTablesWriter::TFormat::Text,
+                         sub.Form());
+    // Named once every read is known to be sound, as a damaged database
+    // names nothing but its damage.
+    std::vector<std::string> failures;
+    for (const TDeviceSummary& device : devices) {
+        TProjectTables::TDeviceEntry entry = project.TablesOf(device, TDeviceTables::TScope::BothTables);
+        if (entry.Tables)
             writer.Add(entry.Device, *entry.Tables);
-            continue;
-        }
-        if (sub.Device())
-            throw TToolError(entry.strFailure);
-        // One broken device does not hide the tables of the others.
-        TToolError::PrintError(entry.strFailure);
+        else
+            failures.push_back(std::move(entry.strFailure));
     }
-    if (bJson)
-        writer.WriteJson(std::cout);
-    else if (devices.empty())
+    writer.Finish();
+    sub.Session().ExpectSoundReads();
+    if (sub.Device() && !failures.empty())
+        throw TToolError(failures.front());
+    // One broken device does not hide the tables of the others.
+    for (const std::string& strFailure : failures)
+        TToolError::PrintError(strFailure);
+    const size_t nFailed = failures.size();
+
+    if (!bJson && devices.empty())
         std::cout << "Project " << sub.Project().lProjectId << " '" << sub.Project().strName << "' has no devices.\n";
-    else
-        writer.WriteText(std::cout);
-    if (project.FailedCount() > 0)
-        throw TToolError("the tables of " + std::to_string(project.FailedCount()) + " of " +
-                         CountedText(devices.size(), "device") + " could not be computed");
+    else if (!spool.CopyTo(std::cout))
+        throw TToolError("the output could not be held in a temporary file");
+    if (nFailed > 0)
+        throw TToolError("the tables of " + std::to_string(nFailed) + " of " + CountedText(devices.size(), "device") +
+                         " could not be computed");
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "TablesWriter.h"
 
+#include <algorithm>
+#include <string>
+
 #include "CountedText.h"
 #include "GroupAddressLayout.h"
 #include "JsonText.h"
@@ -36,37 +39,53 @@ void WriteDeviceText(std::ostream& out, const TDeviceSummary& device, const TDev
     associationTable.Write(out);
 }
 
+// One device as the element of the "devices" array of the whole document:
+// dumped alone, then indented by the two levels it sits at.
+void WriteDeviceJson(std::ostream& out, const TDeviceSummary& device, const TDeviceTables& tables, TGrpAddrForm form)
+{
+    nlohmann::ordered_json grpAddrs = nlohmann::ordered_json::array();
+    for (const TGroupAddressRow& row : tables.GroupAddresses)
+        grpAddrs.push_back({{"group", row.uGroupNumber}, {"address", GrpAddrText(row.wGrpAddr, form)},
+                            {"value", row.wGrpAddr}, {"name", row.strName}});
+    nlohmann::ordered_json associations = nlohmann::ordered_json::array();
+    for (const TAssociationRow& row : tables.Associations)
+        associations.push_back({{"group", row.uGroupNumber}, {"object", row.uObjectNumber},
+                                {"address", AddressOf(row, form)}, {"groupAddressName", row.strGroupAddressName},
+                                {"objectName", row.strObjectName}});
+    const nlohmann::ordered_json entry = {{"id", device.lDeviceId}, {"name", device.strName},
+                                          {"groupAddresses", std::move(grpAddrs)},
+                                          {"associations", std::move(associations)}};
+    const std::string strText = JsonText(entry);
+    const std::string strIndent = "    ";
+    std::string strIndented = strIndent;
+    strIndented.reserve(strText.size() * 2);
+    for (size_t nStart = 0; nStart < strText.size();) {
+        const size_t nEnd = std::min(strText.find('\n', nStart), strText.size());
+        strIndented.append(strText, nStart, nEnd - nStart);
+        if (nEnd < strText.size())
+            strIndented.append("\n").append(strIndent);
+        nStart = nEnd + 1;
+    }
+    out << strIndented;
+}
+
 } // namespace
 
 void TTablesWriter::Add(const TDeviceSummary& device, const TDeviceTables& tables)
 {
-    Devices.push_back({device, tables});
+    if (Format == TFormat::Text) {
+        if (nDevices > 0)
+            Out << "\n";
+        WriteDeviceText(Out, device, tables, Form);
+    } else {
+        Out << (nDevices == 0 ? "{\n  \"devices\": [\n" : ",\n");
+        WriteDeviceJson(Out, device, tables, Form);
+    }
+    ++nDevices;
 }
 
-void TTablesWriter::WriteText(std::ostream& out) const
+void TTablesWriter::Finish()
 {
-    for (size_t i = 0; i < Devices.size(); ++i) {
-        if (i > 0)
-            out << "\n";
-        WriteDeviceText(out, Devices[i].Device, Devices[i].Tables, Form);
-    }
-}
-
-void TTablesWriter::WriteJson(std::ostream& out) const
-{
-    nlohmann::ordered_json devices = nlohmann::ordered_json::array();
-    for (const TDeviceEntry& entry : Devices) {
-        nlohmann::ordered_json grpAddrs = nlohmann::ordered_json::array();
-        for (const TGroupAddressRow& row : entry.Tables.GroupAddresses)
-            grpAddrs.push_back({{"group", row.uGroupNumber}, {"address", GrpAddrText(row.wGrpAddr, Form)},
-                                {"value", row.wGrpAddr}, {"name", row.strName}});
-        nlohmann::ordered_json associations = nlohmann::ordered_json::array();
-        for (const TAssociationRow& row : entry.Tables.Associations)
-            associations.push_back({{"group", row.uGroupNumber}, {"object", row.uObjectNumber},
-                                    {"address", AddressOf(row, Form)}, {"groupAddressName", row.strGroupAddressName},
-                                    {"objectName", row.strObjectName}});
-        devices.push_back({{"id", entry.Device.lDeviceId}, {"name", entry.Device.strName},
-                           {"groupAddresses", std::move(grpAddrs)}, {"associations", std::move(associations)}});
-    }
-    out << JsonText({{"devices", std::move(devices)}}) << "\n";
+    if (Format == TFormat::Json)
+        Out << (nDevices == 0 ? "{\n  \"devices\": []\n}\n" : "\n  ]\n}\n");
 }

@@ -1,18 +1,19 @@
-// TTablesWriter: prints the two tables of devices, as aligned text or JSON.
+// TTablesWriter: prints the two tables of devices, as aligned text or JSON,
+// one device at a time as it is added, so that no more than one device's
+// tables need be held.
 //
 // Text, per device: a heading "Device ID  NAME", the group address table
 // (group number, address, name) and the association table (group number,
 // object number, address, group address name, object name), each in number
-// columns. JSON: {"devices": [{"id", "name", "groupAddresses": [{"group",
-// "address", "value", "name"}], "associations": [{"group", "object",
-// "address", "groupAddressName", "objectName"}]}]}.
+// columns; devices apart by an empty line. JSON: {"devices": [{"id", "name",
+// "groupAddresses": [{"group", "address", "value", "name"}], "associations":
+// [{"group", "object", "address", "groupAddressName", "objectName"}]}]},
+// indented as JsonText indents a whole document.
 #ifndef VARNOK_TOOL_TABLESWRITER_H
 #define VARNOK_TOOL_TABLESWRITER_H
 
+#include <cstddef>
 #include <ostream>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "DeviceTables.h"
 #include "GroupAddressLayout.h"
@@ -20,21 +21,25 @@
 
 class TTablesWriter {
 public:
-    // Addresses in the given text form.
-    explicit TTablesWriter(TGrpAddrForm form = TGrpAddrForm::ThreeLevel) : Form(form) {}
+    enum class TFormat { Text, Json };
 
+    // Writes onto out (which must outlive the writer), addresses in the
+    // given text form.
+    TTablesWriter(std::ostream& out, TFormat format, TGrpAddrForm form = TGrpAddrForm::ThreeLevel)
+        : Out(out), Format(format), Form(form)
+    {
+    }
+
+    // Writes the device's tables.
     void Add(const TDeviceSummary& device, const TDeviceTables& tables);
-
-    void WriteText(std::ostream& out) const;
-    void WriteJson(std::ostream& out) const;
+    // Ends the output (JSON: closes the document, also one without devices).
+    void Finish();
 
 private:
-    struct TDeviceEntry {
-        TDeviceSummary Device;
-        TDeviceTables Tables;
-    };
+    std::ostream& Out;
+    TFormat Format;
     TGrpAddrForm Form;
-    std::vector<TDeviceEntry> Devices;
+    size_t nDevices = 0;
 };
 
 #endif
