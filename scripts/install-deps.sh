@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 python3
           nlohmann-json3-dev libexpat1-dev libcli11-dev libicu-dev pkgconf clang libclang-rt-14-dev time
           chromium poppler-utils fonts-dejavu-core  # the report's browser test: headless page, PDF text
-          bash man-db groff-base)                   # varnok's completion and manual page tests
+          bash zsh fish man-db groff-base)          # varnok's completion and manual page tests
 if [[ "${1:-}" == "windows" ]]; then
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine64 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686)
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What varnok makes from its command table: bash completes commands, options,
-# option choices and subcommands in a real bash with the generated script;
+# option choices and subcommands in a real bash with the generated script,
+# fish completes them too and zsh reads its script;
 # man -l renders the generated manual page, without warnings, with every
 # command of the table and its example.
 #   GeneratedDocsTest.sh VARNOK GENERATED_DIR
@@ -48,6 +49,20 @@ commands=$("$varnok" help | awk '/^Commands:/ { inside = 1; next } inside && /^ 
 all=$(completions varnok "")
 for command in $commands; do
   [[ " $all " == *" $command "* ]] || fail "bash does not complete the command $command"
+done
+
+# zsh: the script parses; fish: it parses and completes the same words.
+zsh -n "$generated/_varnok" || fail "the zsh script does not parse"
+fish -n "$generated/varnok.fish" || fail "the fish script does not parse"
+fish_completions() {
+  fish --no-config -c "source '$generated/varnok.fish'; complete -C '$1'" | cut -f1 | sort | tr '\n' ' ' | sed 's/ $//'
+}
+for case in "tree|varnok tr" "--json|varnok tree --js" "no-sending-object|varnok check --only no-s" \
+            "set|varnok params --device 3 s" "tables|varnok help ta"; do
+  expected=${case%%|*}
+  line=${case#*|}
+  got=$(fish_completions "$line")
+  [[ "$got" == "$expected" ]] || fail "fish completing '$line': got '$got', expected '$expected'"
 done
 
 page=$(MANWIDTH=100 man -l "$generated/varnok.1" 2>"$generated/man-warnings.txt")
