@@ -89,6 +89,23 @@ TEST_F(TToolReportTest, ReportGoesToStandardOutputInTheFormAsked)
     EXPECT_NE(result.strOut.find("<a class=\"ga\" href=\"#a30021\">6165</a>"), std::string::npos);
 }
 
+TEST_F(TToolReportTest, AddressesShowTheirDescriptionAndValueType)
+{
+    WriteFile("hall.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Hall"},
+      "groups": [{"number": 1, "name": "Lighting", "id": 11, "middles": [{"number": 0, "name": "Ground floor",
+        "id": 110, "subs": [{"number": 1, "name": "Hall ceiling", "id": 1101, "description": "Both <lamps>",
+                             "valueType": "1.001"}, {"number": 2, "name": "Hall status", "id": 1102}]}]}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "hall.db", "import", "hall.json"})));
+    const TToolResult result = Run({"--db", "hall.db", "report"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_NE(result.strOut.find(R"([1101,2049,"Hall ceiling","1.001","Both \u003clamps\u003e",[]])"),
+              std::string::npos);
+    const nlohmann::json status = AddressById(PageData(result.strOut), 1102);
+    ASSERT_TRUE(status.is_array());
+    EXPECT_EQ(status[3], "");
+    EXPECT_EQ(status[4], "");
+}
+
 TEST_F(TToolReportTest, ReportOverTheDatabaseOrIntoAFolderIsRefused)
 {
     EXPECT_TRUE(FailedWith(RunOnSample({"report", "-o", "sample.db"}), 2,
