@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
 targets=(JsonImportFuzz CsvImportFuzz AddressListCsvFuzz AddressExportXmlFuzz GroupAddressTextFuzz ProfileFuzz LibraryHostFuzz
-         ChangeSetFuzz AddressRangeFuzz)
+         ChangeSetFuzz AddressRangeFuzz ReportTextFuzz)
 if [[ $# -gt 1 ]]; then
   targets=("${@:2}")
 fi

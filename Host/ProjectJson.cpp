@@ -45,33 +45,37 @@ void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst)
     element["valueType"] = ValueTypeText(details.ValueType);
 }
 
-TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId)
+TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool bDetails)
 {
     const std::string strSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
                                " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
-    return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [](const TSqliteStatement& sub) {
+    return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [bDetails](const TSqliteStatement& sub) {
         TOrderedJson element{{"number", sub.Int(1)}, {"name", ExportedText(sub, 2, "sub group")}, {"id", sub.Int(0)}};
-        AddDetails(element, sub, 3);
+        if (bDetails)
+            AddDetails(element, sub, 3);
+        else
+            element["valueType"] = ValueTypeText(TGroupAddressDetails::FromRow(sub, 3).ValueType);
         return element;
     });
 }
 
-// Main and middle groups by number, with their sub groups when bSubs.
-TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
+// Main and middle groups by number, with their sub groups when bSubs (with
+// all their details when bDetails, else only the value type).
+TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails)
 {
     const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
                                    " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
     const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
                                      " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
-    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, &strMiddleSql](const TSqliteStatement& main) {
+    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, bDetails, &strMiddleSql](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
-            db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs](const TSqliteStatement& middle) {
+            db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs, bDetails](const TSqliteStatement& middle) {
                 TOrderedJson group{{"number", middle.Int(1)},
                                    {"name", ExportedText(middle, 2, "middle group")},
                                    {"id", middle.Int(0)},
                                    {"description", ExportedText(middle, 3, "middle group", "description")}};
                 if (bSubs)
-                    group["subs"] = SubGroupsAsJson(db, middle.Int(0));
+                    group["subs"] = SubGroupsAsJson(db, middle.Int(0), bDetails);
                 return group;
             });
         return TOrderedJson{{"number", main.Int(1)},
@@ -83,21 +87,24 @@ TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs)
 }
 
 // Every sub group as a flat address in the form given, by address.
-TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form)
+TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form, bool bDetails)
 {
     const std::string strSql =
         "SELECT s.id, g.number, m.number, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
         " FROM sub_groups s "
         "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
         "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number";
-    return RowsAsJson(db, strSql.c_str(), lProjectId, [form](const TSqliteStatement& sub) {
+    return RowsAsJson(db, strSql.c_str(), lProjectId, [form, bDetails](const TSqliteStatement& sub) {
         TGroupAddressText address;
         address.lMain = static_cast<int>(sub.Int(1));
         address.lMiddle = static_cast<int>(sub.Int(2));
         address.lSub = static_cast<int>(sub.Int(3));
         TOrderedJson element{
             {"address", address.ToString(form)}, {"name", ExportedText(sub, 4, "sub group")}, {"id", sub.Int(0)}};
-        AddDetails(element, sub, 5);
+        if (bDetails)
+            AddDetails(element, sub, 5);
+        else
+            element["valueType"] = ValueTypeText(TGroupAddressDetails::FromRow(sub, 5).ValueType);
         return element;
     });
 }
@@ -125,7 +132,8 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
                         {"objects", objects}};
 }
 
-TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form)
+TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form,
+                           bool bDetails)
 {
     if (!TUtf8Text::IsValid(strName))
         throw THostError("the project's name is not UTF-8");
@@ -135,9 +143,9 @@ TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::s
     document["project"] = TOrderedJson{
         {"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(StoredAddressForm(db, lProjectId))}};
     const bool bNested = form == TGrpAddrForm::ThreeLevel;
-    document["groups"] = GroupsAsJson(db, lProjectId, bNested);
+    document["groups"] = GroupsAsJson(db, lProjectId, bNested, bDetails);
     if (!bNested)
-        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form);
+        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form, bDetails);
     document["parameters"] = RowsAsJson(
         db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
         [](const TSqliteStatement& row) {
@@ -174,7 +182,8 @@ std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrFor
     return ExportProjectDocument(host, lProjectId, form).dump(2) + "\n";
 }
 
-nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
+nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form,
+                                             bool bAddressDetails)
 {
     TSqliteDatabase& db = host.Database();
     host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows
@@ -183,7 +192,7 @@ nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProject
         throw THostError("no project " + std::to_string(lProjectId));
 
     try {
-        return ProjectAsJson(db, lProjectId, project.Text(0), form);
+        return ProjectAsJson(db, lProjectId, project.Text(0), form, bAddressDetails);
     } catch (const THostError& error) {
         throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }

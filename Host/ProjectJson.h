@@ -28,8 +28,10 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
                               TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 // The same description as a document, for a caller that reads it (the
-// project check) rather than writing it out; the same failures.
+// project check) rather than writing it out; the same failures. Without
+// bAddressDetails the group addresses carry number, name, id and value type
+// only (description, flags and security are then not exported, nor checked).
 nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId,
-                                             TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
+                                             TGrpAddrForm form = TGrpAddrForm::ThreeLevel, bool bAddressDetails = true);
 
 #endif

@@ -485,19 +485,24 @@ const TCheckKind* TProjectCheck::KindNamed(const std::string& strName)
 
 TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes,
                              const std::set<std::string>& kinds, TGrpAddrForm form)
-    : TProjectCheck(host, project,
-                    TProjectTables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
-                                   host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable, pBoxes),
-                    kinds, form)
 {
+    const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
+                                host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable, pBoxes);
+    Find(host, tables, ExportProjectDocument(host, project.lProjectId), kinds, form);
 }
 
 TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
                              const std::set<std::string>& kinds, TGrpAddrForm form)
 {
+    // No kind reads an address's details but its value type.
+    Find(host, tables, ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, false), kinds, form);
+}
+
+void TProjectCheck::Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
+                         const std::set<std::string>& kinds, TGrpAddrForm form)
+{
     nDevices = tables.Devices.size();
     nGroupAddresses = tables.Tree.SubGroupCount();
-    const TDocument document = ExportProjectDocument(host, project.lProjectId);
     const TValueTypeCheck valueTypes(document, form);
     const TCheckInput input{host, tables, document, form, valueTypes, Notes};
     for (const TKindRow& row : KindRows())

@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
@@ -100,7 +102,9 @@ public:
                   const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
     // The same over tables the caller read: the project's, read through its
     // project device with TScope::GroupAddressTable or BothWhereNumbered
-    // (a device fails there exactly where the check expects it to).
+    // (a device fails there exactly where the check expects it to). The
+    // export is read without the addresses' details but their value types
+    // (no kind reads the others).
     TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
                   const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 
@@ -112,6 +116,10 @@ public:
 
     // "N kind-label" per kind present, joined by ", ".
     std::string CountsText() const;
+
+private:
+    void Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
+              const std::set<std::string>& kinds, TGrpAddrForm form);
 };
 
 #endif
