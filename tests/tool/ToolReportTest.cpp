@@ -106,6 +106,37 @@ TEST_F(TToolReportTest, AddressesShowTheirDescriptionAndValueType)
     EXPECT_EQ(status[4], "");
 }
 
+// The report reads the project once for the page and the check; its findings
+// are the check's own, value types included.
+TEST_F(TToolReportTest, FindingsAreThoseOfCheck)
+{
+    WriteFile("types.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Types"},
+      "groupAddresses": [{"address": "1/0/1", "name": "Switch", "id": 101, "valueType": "9.001"},
+                         {"address": "1/0/2", "name": "Spare", "id": 102}],
+      "parameters": [{"id": 1, "number": 1, "name": "Function", "commObjectKey": 1}],
+      "commObjects": [{"id": 10, "key": 1, "parameterValue": 1, "number": 0, "name": "Switch", "valueType": "1.001"}],
+      "devices": [{"id": 7, "name": "Actuator", "parameters": [{"id": 71, "parameter": 1, "value": 1}],
+                   "objects": [{"id": 701, "commObject": 10, "number": 0, "links": [{"subgroup": 101, "flag": 1}]}]}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "types.db", "import", "types.json"})));
+    for (const std::string strDb : {"sample.db", "types.db"}) {
+        const TToolResult check = Run({"--db", strDb, "check", "--json"});
+        const nlohmann::json checked = nlohmann::json::parse(check.strOut);
+        const TToolResult report = Run({"--db", strDb, "report"});
+        ASSERT_TRUE(Succeeded(report)) << strDb;
+        std::vector<std::string> fromCheck, fromReport;
+        for (const nlohmann::json& finding : checked["findings"])
+            fromCheck.push_back(finding["kind"].get<std::string>() + " " + finding["element"].get<std::string>() + ": " +
+                                finding["text"].get<std::string>());
+        const nlohmann::json data = PageData(report.strOut);
+        for (const nlohmann::json& kind : data["findings"])
+            for (const nlohmann::json& finding : kind[1])
+                fromReport.push_back(kind[0].get<std::string>() + " " + finding[0].get<std::string>() + ": " +
+                                     finding[1].get<std::string>());
+        EXPECT_EQ(fromReport, fromCheck) << strDb;
+        EXPECT_FALSE(fromCheck.empty()) << strDb;
+    }
+}
+
 TEST_F(TToolReportTest, ReportOverTheDatabaseOrIntoAFolderIsRefused)
 {
     EXPECT_TRUE(FailedWith(RunOnSample({"report", "-o", "sample.db"}), 2,
