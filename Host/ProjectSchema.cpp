@@ -1,5 +1,6 @@
 #include "ProjectSchema.h"
 
+#include <sstream>
 #include <string>
 
 #include "HostError.h"
@@ -237,6 +238,21 @@ void PrepareProjectSchema(TSqliteDatabase& db)
     CreateSchema(db);
 }
 
+namespace {
+
+// integrity_check may give several findings in one text, after a heading
+// line ("*** in database main ***"): the first finding is enough to say why.
+std::string FirstFinding(const std::string& strReport)
+{
+    std::istringstream lines(strReport);
+    for (std::string strLine; std::getline(lines, strLine);)
+        if (!strLine.empty() && strLine.rfind("***", 0) != 0)
+            return strLine;
+    return strReport;
+}
+
+} // namespace
+
 void ExpectIntact(TSqliteDatabase& db, const std::string& strTable)
 {
     const std::string strSql =
@@ -244,7 +260,7 @@ void ExpectIntact(TSqliteDatabase& db, const std::string& strTable)
     TSqliteStatement check(db, strSql.c_str());
     if (!check.Step() || check.Text(0) == "ok")
         return;
-    const std::string strFinding = check.Text(0);
+    const std::string strFinding = FirstFinding(check.Text(0));
     // Values no write of ours makes (a number beyond its range, a text where
     // a number belongs) come from another program that ignored the schema.
     const bool bValue = strFinding.rfind("CHECK constraint failed", 0) == 0 || strFinding.rfind("NULL value in", 0) == 0;

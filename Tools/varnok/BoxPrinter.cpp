@@ -45,6 +45,8 @@ void TBoxPrinter::Release(bool bShow)
 int TBoxPrinter::Show(const char* szText, const char* szCaption)
 {
     ++iCount;
+    if (QuietWhen && QuietWhen())
+        return IDOK;
     if (bHolding) {
         strHeld += Format(szText, szCaption);
         return IDOK;

@@ -12,6 +12,7 @@
 #define VARNOK_TOOL_BOXPRINTER_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "BoxHolder.h"
@@ -26,6 +27,11 @@ public:
 
     int Count() const { return iCount; }
 
+    // While set and answering true, boxes are counted but not shown: a
+    // command that met a damaged database says so itself, and the boxes the
+    // library raised over the failed reads would only hide that.
+    void SetQuietWhen(std::function<bool()> quiet) { QuietWhen = std::move(quiet); }
+
     void Hold() override;
     // Ends a Hold(): the boxes held back are printed (bShow) or dropped.
     void Release(bool bShow) override;
@@ -38,6 +44,7 @@ private:
     int Show(const char* szText, const char* szCaption);
 
     std::FILE* pOut;
+    std::function<bool()> QuietWhen;
     int iCount = 0;
     bool bHolding = false;
     std::string strHeld;

@@ -65,7 +65,8 @@ public:
     // Runs a step of the library over the host and gives its result. A
     // library Exception becomes a TToolError with the host's reason; a read
     // that met damaged pages fails the step (THostError) even where the
-    // library went on without the records.
+    // library went on without the records, and a step that failed after it
+    // fails with the damage instead of its own words.
     template <class TWork>
     auto Library(TWork work) -> decltype(work());
     // THostError when a read of this session met damaged pages.
@@ -88,6 +89,9 @@ auto TProjectSession::Library(TWork work) -> decltype(work())
         ExpectSoundReads();
         const size_t dwEnd = error.Message.find_last_not_of(" \r\n");
         throw TToolError(error.Message.substr(0, dwEnd == std::string::npos ? 0 : dwEnd + 1) + HostReason());
+    } catch (const std::exception&) {
+        ExpectSoundReads(); // a step that failed over damaged pages names the damage
+        throw;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Subcommand.h"
 
+#include "BoxPrinter.h"
+
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -123,8 +125,14 @@ int TSubcommand::Execute()
     pSession = &session;
     struct TForget {
         TProjectSession*& pSession;
-        ~TForget() { pSession = nullptr; }
-    } forget{pSession};
+        TBoxPrinter& Printer;
+        ~TForget()
+        {
+            pSession = nullptr;
+            Printer.SetQuietWhen(nullptr);
+        }
+    } forget{pSession, Printer};
+    Printer.SetQuietWhen([&session] { return !session.Host().DamageError().empty(); });
     return session.Library([&] {
         Choose();
         return pCommand->Run(*this);

@@ -227,8 +227,12 @@ TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
     commands.push_back({"add", "9/0/0", "New"});
     commands.push_back({"profile", "set", "Tool", "greeting", "hello"});
     commands.push_back({"import", VARNOK_SAMPLE});
-    for (const std::vector<std::string>& command : commands)
-        EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "is damaged")) << command[0];
+    for (const std::vector<std::string>& command : commands) {
+        const TToolResult result = RunOnSample(command);
+        EXPECT_TRUE(FailedWith(result, 1, "is damaged")) << command[0];
+        EXPECT_EQ(result.strErr.find("varnok: message"), std::string::npos) << "the library's boxes over the damage:\n"
+                                                                            << result.strErr;
+    }
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
 }
 
@@ -245,8 +249,11 @@ TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsFailsEveryUse)
                                                             {"check"},
                                                             {"add", "9/0/0", "New"},
                                                             {"params", "--device", "7", "set", "1", "1"}};
-    for (const std::vector<std::string>& command : commands)
-        EXPECT_TRUE(FailedWith(RunOnSample(command), 1, "device_parameters_device")) << command[0];
+    for (const std::vector<std::string>& command : commands) {
+        const TToolResult result = RunOnSample(command);
+        EXPECT_TRUE(FailedWith(result, 1, "device_parameters_device")) << command[0];
+        EXPECT_EQ(result.strErr.find("varnok: message"), std::string::npos) << result.strErr;
+    }
     EXPECT_TRUE(Succeeded(RunOnSample({"tree"}))) << "a read of other tables still answers";
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
 }
