@@ -1,8 +1,12 @@
 // The commands that keep a plan on the sample project: rename, move, delete,
 // free, find, and tree and uses of a range. Changes are read back through
 // tree and tables; refused ones leave the database byte for byte.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "ToolFixture.h"
 
@@ -181,6 +185,34 @@ TEST_F(TToolEditTest, UsesOfARangeInEachForm)
     EXPECT_EQ(document["addresses"][6]["uses"].size(), 2u);
     EXPECT_TRUE(FailedWith(RunOnSample({"uses", "4/5/-"}), 1, "project 1 'Sample Building' has no middle group 4/5/-"));
     EXPECT_TRUE(FailedWith(RunOnSample({"tree", "4/5/-"}), 1, "project 1 'Sample Building' has no middle group 4/5/-"));
+}
+
+TEST_F(TToolEditTest, AnEditWaitsForAnotherWriterAndThenChanges)
+{
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open(PathOf("sample.db").c_str(), &pDb), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(pDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    TToolRunner runner(strWorkDir);
+    const pid_t pid = runner.Start({"--db", "sample.db", "move", "4/0/12", "4/0/13"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_EQ(sqlite3_exec(pDb, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(pDb);
+    const TToolResult result = runner.Finish(pid);
+    EXPECT_EQ(result.iExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut.substr(0, result.strOut.find('\n')),
+              "Moved group address 4/0/12 'Frost protection' to 4/0/13: 1 group address, ids kept.");
+    EXPECT_NE(RunOnSample({"tree", "4/0/-"}).strOut.find("\u2500 4/0/13 Frost protection\n"), std::string::npos);
+}
+
+TEST_F(TToolEditTest, AProjectKeptTwoLevelReadsTwoPartsAsItsAddresses)
+{
+    WriteFile("flat.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Flat"},
+        "groupAddresses": [{"address": "1/517", "name": "Hall", "id": 11}, {"address": "1/3", "name": "Kitchen", "id": 12}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "flat.db", "import", "flat.json"})));
+    const TToolResult renamed = Run({"--db", "flat.db", "rename", "1/3", "Kitchen light"});
+    ASSERT_TRUE(Succeeded(renamed));
+    EXPECT_EQ(renamed.strOut, "Renamed group address 1/3 'Kitchen' to 'Kitchen light' (id 12).\n");
+    EXPECT_EQ(Run({"--db", "flat.db", "free", "1/-", "-n", "2"}).strOut, "1/0\n1/1\n");
 }
 
 } // namespace
