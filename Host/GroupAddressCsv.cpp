@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "AddressForm.h"
 #include "AddressListCsv.h"
 #include "CsvReader.h"
 #include "ListText.h"
@@ -62,7 +63,8 @@ std::optional<TGroupListRow> GroupRow(const TCsvRecord& record)
                 continue;
             const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
             if (address)
-                return TGroupListRow{record.dwLine, *address, RowName(record, i), {}};
+                return TGroupListRow{record.dwLine, *address, RowName(record, i), {},
+                                     TAddressForm::OfText(TGroupAddressText::Trimmed(record.Fields[i]))};
         }
     }
     return std::nullopt;

@@ -7,9 +7,11 @@
 #define VARNOKEXT_HOST_GROUPLISTROW_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "GroupAddressDetails.h"
+#include "GroupAddressLayout.h"
 #include "GroupAddressText.h"
 
 struct TGroupListRow {
@@ -17,6 +19,9 @@ struct TGroupListRow {
     TGroupAddressText Address;
     std::string strName;
     TGroupAddressDetails Details; // groups: the description only
+    // The form the address was written in, where a simple list tells it;
+    // the first addresses of a project set its stored form from it.
+    std::optional<TGrpAddrForm> TextForm;
 };
 
 #endif

@@ -6,7 +6,9 @@
 
 #include "GroupStore.h"
 #include "HostError.h"
+#include "ProjectAddressForm.h"
 #include "SqliteHost.h"
+#include "SqliteStatement.h"
 #include "SqliteTransaction.h"
 
 namespace {
@@ -45,6 +47,28 @@ void AddNamedGroups(TGroupStore& store, int32_t lProjectId, const std::vector<TG
     }
 }
 
+bool HasGroupAddresses(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TSqliteStatement statement(db, "SELECT 1 FROM sub_groups s JOIN middle_groups m ON s.middle_group_id = m.id "
+                                   "JOIN main_groups g ON m.main_group_id = g.id WHERE g.project_id = ?1 LIMIT 1");
+    return statement.Bind(1, lProjectId).Step();
+}
+
+// The form every group address row was written in; none when a row does
+// not tell or the rows mix forms.
+std::optional<TGrpAddrForm> OneTextForm(const std::vector<TGroupListRow>& rows)
+{
+    std::optional<TGrpAddrForm> form;
+    for (const TGroupListRow& row : rows) {
+        if (row.Address.Level != TGroupAddressText::TLevel::Sub)
+            continue;
+        if (!row.TextForm || (form && *form != *row.TextForm))
+            return std::nullopt;
+        form = row.TextForm;
+    }
+    return form;
+}
+
 } // namespace
 
 size_t TGroupRowWriter::Write(TSqliteHost& host, int32_t lProjectId, const std::vector<TGroupListRow>& rows)
@@ -53,6 +77,7 @@ size_t TGroupRowWriter::Write(TSqliteHost& host, int32_t lProjectId, const std::
     TSqliteTransaction transaction(db);
     if (!TGroupStore::HasRow(db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
+    const bool bFirstAddresses = !HasGroupAddresses(db, lProjectId);
     TGroupStore store(db);
     AddNamedGroups(store, lProjectId, rows);
     size_t dwImported = 0;
@@ -66,6 +91,10 @@ size_t TGroupRowWriter::Write(TSqliteHost& host, int32_t lProjectId, const std::
         }
         ++dwImported;
     }
+    // A form chosen before (init --form) stays; the default gives way.
+    const std::optional<TGrpAddrForm> form = bFirstAddresses ? OneTextForm(rows) : std::nullopt;
+    if (form && StoredAddressForm(db, lProjectId) == TGrpAddrForm::ThreeLevel)
+        WriteAddressForm(db, lProjectId, *form);
     transaction.Commit();
     return dwImported;
 }

@@ -7,7 +7,10 @@
 // details, its missing main and middle group with empty names. THostError
 // "line N: ..." for the first row that cannot be stored (an address that
 // exists or is given twice, a group named twice), or for an unknown project;
-// nothing is stored then.
+// nothing is stored then. The first group addresses of a project, when the
+// rows tell one text form for all (a simple CSV list), store it as the
+// project's address form (ProjectAddressForm.h) in the same transaction,
+// unless a form other than the default three-level was stored before.
 #ifndef VARNOKEXT_HOST_GROUPROWWRITER_H
 #define VARNOKEXT_HOST_GROUPROWWRITER_H
 

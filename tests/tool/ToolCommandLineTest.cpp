@@ -116,6 +116,19 @@ TEST_F(TToolCommandLineTest, TheStoredAddressFormIsEveryCommandsDefault)
     EXPECT_EQ(Run({"--db", "copy.db", "form"}).strOut, "The addresses of project 1 'Flat' are shown free.\n");
     EXPECT_TRUE(FailedWith(Run({"--db", "flat.db", "form", "four-level"}), 2, "four-level"));
 
+    // A simple CSV list gives a project's first addresses its form; later
+    // lists, or a form chosen before, stay.
+    ASSERT_TRUE(Succeeded(Run({"--db", "csv.db", "init", "Listed"})));
+    WriteFile("free.csv", "2565;Hall\n2051;Kitchen\n");
+    WriteFile("three.csv", "1/0/7;Porch\n");
+    ASSERT_TRUE(Succeeded(Run({"--db", "csv.db", "import", "--csv", "free.csv"})));
+    EXPECT_EQ(Run({"--db", "csv.db", "form"}).strOut, "The addresses of project 1 'Listed' are shown free.\n");
+    ASSERT_TRUE(Succeeded(Run({"--db", "csv.db", "import", "--csv", "three.csv"})));
+    EXPECT_EQ(Run({"--db", "csv.db", "form"}).strOut, "The addresses of project 1 'Listed' are shown free.\n");
+    ASSERT_TRUE(Succeeded(Run({"--db", "csv2.db", "init", "Chosen", "--form", "two-level"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "csv2.db", "import", "--csv", "free.csv"})));
+    EXPECT_EQ(Run({"--db", "csv2.db", "form"}).strOut, "The addresses of project 1 'Chosen' are shown two-level.\n");
+
     // Nested groups keep three-level; init takes the form too.
     ASSERT_TRUE(Succeeded(Run({"--db", "new.db", "init", "Plan", "--form", "two-level"})));
     EXPECT_EQ(Run({"--db", "new.db", "form"}).strOut, "The addresses of project 1 'Plan' are shown two-level.\n");
