@@ -14,7 +14,15 @@ namespace {
 // parameter ?2, or none.
 struct TRowFilter {
     const char* szCondition = "";
-    std::optional<int64_t> Value;
+    bool bActive = false;
+    int64_t lValue = 0;
+
+    TRowFilter() = default;
+    template <class TValue>
+    TRowFilter(const char* szConditionArg, const std::optional<TValue>& value)
+        : szCondition(szConditionArg), bActive(value.has_value()), lValue(value.value_or(0))
+    {
+    }
 };
 
 // The rows of strSql (?1 = the project id) with the filter's condition
@@ -23,11 +31,11 @@ template <class TRead>
 void ForEachRow(TSqliteDatabase& db, const std::string& strSql, int32_t lProjectId, TRead read,
                 const TRowFilter& filter = {})
 {
-    const std::string strFiltered = strSql + (filter.Value ? filter.szCondition : "");
+    const std::string strFiltered = strSql + (filter.bActive ? filter.szCondition : "");
     TSqliteStatement statement(db, strFiltered.c_str());
     statement.Bind(1, lProjectId);
-    if (filter.Value)
-        statement.Bind(2, *filter.Value);
+    if (filter.bActive)
+        statement.Bind(2, filter.lValue);
     while (statement.Step())
         read(statement);
 }
