@@ -442,7 +442,10 @@ def move_main_group(varnok, work, tool_db, rounds):
     copy_a, copy_b = (lambda: shutil.copy(base, db_a)), (lambda: shutil.copy(base, db_b))
     timed(tool, before=copy_a)
     timed(peer, stdin=sql, before=copy_b)
-    check("move", table_rows(db_a), table_rows(db_b))
+    # The tool also keeps the change in the project's history, which the shell does not write.
+    def plan_rows(db):
+        return {table: rows for table, rows in table_rows(db).items() if table != "history"}
+    check("move", plan_rows(db_a), plan_rows(db_b))
     pairs = interleaved(rounds, lambda: timed(tool, before=copy_a), lambda: timed(peer, stdin=sql, before=copy_b))
     return line("varnok move of 2048 addresses vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3)
 
