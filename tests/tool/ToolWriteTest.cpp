@@ -96,6 +96,10 @@ TEST_F(TToolWriteTest, CsvAddressListsGoOutAndBackInEachLayout)
     EXPECT_TRUE(FailedWith(RunOnSample({"export", "--separator", "comma"}), 2, "--separator"));
     EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "1/1", "--separator", "pipe"}), 2, "--separator"));
     EXPECT_TRUE(FailedWith(RunOnSample({"export", "--csv", "1/1", "--form", "free"}), 2, "free"));
+    // A project shown free-level is written three-level.
+    ASSERT_TRUE(Succeeded(RunOnSample({"form", "free"})));
+    EXPECT_TRUE(RunOnSample({"export", "--csv", "1/1"}).strOut ==
+                RunOnSample({"export", "--csv", "1/1", "--form", "three-level"}).strOut);
 }
 
 TEST_F(TToolWriteTest, XmlAddressExportImportsOrNothing)

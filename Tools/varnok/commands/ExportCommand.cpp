@@ -62,12 +62,17 @@ int TExportCommand::Run(TSubcommand& sub)
     const TProjectSummary& project = sub.Project();
     std::string strText;
     if (!strCsvLayout.empty()) {
-        if (sub.Form() == TGrpAddrForm::Free)
-            throw TToolError("--csv writes the three-level or two-level form, not the free one",
-                             TToolError::iUsageError);
+        // The lists have no free-level form: a project shown free-level is
+        // written three-level, unless --form asks for free.
+        TGrpAddrForm form = sub.Form();
+        if (form == TGrpAddrForm::Free) {
+            if (sub.App().count("--form") != 0)
+                throw TToolError("--csv writes the three-level or two-level form, not the free one",
+                                 TToolError::iUsageError);
+            form = TGrpAddrForm::ThreeLevel;
+        }
         strText = ExportCsvAddressList(sub.Session().Host(), project.lProjectId,
-                                       *TAddressListLayout::Named(strCsvLayout), Separators.at(strSeparator),
-                                       sub.Form());
+                                       *TAddressListLayout::Named(strCsvLayout), Separators.at(strSeparator), form);
     } else {
         strText = ExportProjectJson(sub.Session().Host(), project.lProjectId, sub.Form());
         if (strText.empty() || strText.back() != '\n')
