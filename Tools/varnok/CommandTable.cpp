@@ -85,7 +85,7 @@ const std::vector<TCommandRow>& CommandTable()
          MakeCheckCommand,
          "varnok check --skip unused-group-address --json"},
         {"form", "Show or set the address form the project is shown in (three-level, two-level or free)",
-         {TDatabase::Write, TProject::Chosen},
+         {TDatabase::WriteWithOption, TProject::Chosen, TDevice::None, "", "FORM"},
          MakeFormCommand,
          "varnok form two-level"},
         {"params", "List, read and write a device's parameters",

@@ -101,6 +101,13 @@ TGrpAddrForm TSubcommand::Form() const
     return StoredAddressForm(pSession->Host().Database(), ChosenProject->lProjectId);
 }
 
+// --dry-run given (a command without that option never runs dry).
+bool TSubcommand::DryRun() const
+{
+    const CLI::Option* pDryRun = pApp->get_option_no_throw("--dry-run");
+    return pDryRun != nullptr && pDryRun->count() > 0;
+}
+
 TSqliteHost::TOpenMode TSubcommand::OpenMode() const
 {
     switch (CommandRow.Needs.Database) {
@@ -109,7 +116,7 @@ TSqliteHost::TOpenMode TSubcommand::OpenMode() const
     case TCommandNeeds::TDatabase::WriteWithSet:
         return pApp->got_subcommand("set") ? TSqliteHost::TOpenMode::ReadWrite : TSqliteHost::TOpenMode::ReadOnly;
     case TCommandNeeds::TDatabase::WriteWithOption:
-        return pApp->count(CommandRow.Needs.szWriteOption) > 0 && pApp->count("--dry-run") == 0
+        return pApp->count(CommandRow.Needs.szWriteOption) > 0 && !DryRun()
                    ? TSqliteHost::TOpenMode::ReadWrite
                    : TSqliteHost::TOpenMode::ReadOnly;
     default:

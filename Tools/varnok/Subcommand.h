@@ -81,6 +81,7 @@ public:
 
 private:
     TSqliteHost::TOpenMode OpenMode() const;
+    bool DryRun() const;
     void Choose();
 
     const TCommandRow& CommandRow;

@@ -1,7 +1,8 @@
 // TFormCommand: "varnok form [FORM]" shows the project's stored address
 // form, or stores FORM (three-level, two-level or free) as the form every
-// command shows the project's addresses in unless given --form. Storing it
-// upgrades a version-1 database in the same transaction.
+// command shows the project's addresses in unless given --form. Showing it
+// only reads the database; storing it upgrades a version-1 database in the
+// same transaction.
 
 #include <iostream>
 #include <memory>
