@@ -21,13 +21,6 @@ int NumberPart(const std::string& strPart, int lMax)
     return lValue <= lMax ? lValue : -1;
 }
 
-// "00", "0032767": a number alone with leading zeros, which may be meant as
-// something else (octal, a padded field) and is never written so.
-bool HasLeadingZeros(const std::string& strTrimmed)
-{
-    return IsDigits(strTrimmed) && strTrimmed.size() > 1 && strTrimmed[0] == '0';
-}
-
 TGroupAddressText OfParts(TGroupAddressText::TLevel level, int lMain, int lMiddle, int lSub)
 {
     TGroupAddressText address;
@@ -73,6 +66,11 @@ std::string TGroupAddressText::Trimmed(const std::string& strText)
         return std::string();
     const size_t dwLast = strText.find_last_not_of(" \t");
     return strText.substr(dwFirst, dwLast - dwFirst + 1);
+}
+
+bool TGroupAddressText::HasLeadingZeros(const std::string& strTrimmed)
+{
+    return IsDigits(strTrimmed) && strTrimmed.size() > 1 && strTrimmed[0] == '0';
 }
 
 std::vector<std::string> TGroupAddressText::Parts(const std::string& strTrimmed)

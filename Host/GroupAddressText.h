@@ -42,6 +42,9 @@ struct TGroupAddressText {
     // at each '/' ("1/-/-": "1", "-", "-"), for the readers of address texts.
     static std::string Trimmed(const std::string& strText);
     static std::vector<std::string> Parts(const std::string& strTrimmed);
+    // "00", "0032767": a number alone with leading zeros, which may be meant
+    // as something else (octal, a padded field) and is never read as one.
+    static bool HasLeadingZeros(const std::string& strTrimmed);
 
     // The full address of a 16-bit value (bit 15 is dropped).
     static TGroupAddressText OfValue(uint16_t wValue);

@@ -77,6 +77,10 @@ std::optional<TAddressRange> TAddressRange::Parse(const std::string& strText, bo
         return std::nullopt;
     }
     if (parts.size() == 1) {
+        if (TGroupAddressText::HasLeadingZeros(strTrimmed)) { // as the host's reader refuses it
+            strWhy = TGroupAddressText::Refusal(strTrimmed);
+            return std::nullopt;
+        }
         const int lValue = reader.Field(parts[0], "group address", TGroupAddressText::lFreeMax);
         return lValue < 0 ? std::nullopt
                           : std::optional(TAddressRange(TGroupAddressText::OfValue(static_cast<uint16_t>(lValue))));
