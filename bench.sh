@@ -6,7 +6,8 @@
 # scripts/install-deps.sh windows installs them), the tree's memory against
 # its records, the device tables' cost per link, and the
 # varnok tool against a Python script and the sqlite3 shell on the large
-# generated project. Ends with a line naming the machine (CPU model, cores,
+# generated project (import, tables, tree, move, diff of two versions, undo
+# of a 1,000-change change set). Ends with a line naming the machine (CPU model, cores,
 # whether taskset restricts this run to some of them) and one line per
 # comparison:
 #   <name>: <ratio>x (<A> vs <B>)

@@ -88,7 +88,11 @@ void DiffTable(const std::map<TKey, TRow>& a, const std::map<TKey, TRow>& b, con
             change.strWhat = labelsB.Of(itB->first, pKind);
             ++itB;
         } else {
-            const bool bSame = itA->second == itB->second;
+            if (itA->second == itB->second) { // the row stays (a parent that moved is a change of its own)
+                ++itA;
+                ++itB;
+                continue;
+            }
             change.Key = itA->first;
             change.Before = itA->second;
             change.After = itB->second;
@@ -98,8 +102,6 @@ void DiffTable(const std::map<TKey, TRow>& a, const std::map<TKey, TRow>& b, con
                 change.strWhatAfter = strAfter;
             ++itA;
             ++itB;
-            if (bSame) // the row stays (a parent that moved is a change of its own)
-                continue;
         }
         changes.push_back(std::move(change));
     }
@@ -194,7 +196,10 @@ TProjectModel WithGroupIdsOf(const TProjectModel& a, const TProjectModel& b)
 TChangeSet DiffProjects(const TProjectModel& a, const TProjectModel& bGiven, TProjectMatch match)
 {
     ExpectSameAddressForm(a, bGiven);
-    const TProjectModel b = match == TProjectMatch::ByAddress ? WithGroupIdsOf(a, bGiven) : bGiven;
+    std::optional<TProjectModel> renumbered;
+    if (match == TProjectMatch::ByAddress)
+        renumbered = WithGroupIdsOf(a, bGiven);
+    const TProjectModel& b = renumbered ? *renumbered : bGiven;
     const TLabels labelsA(a), labelsB(b);
     TChangeSet changes;
     changes.lProjectId = a.lProjectId;

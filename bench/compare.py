@@ -321,6 +321,8 @@ def programs(build, rounds):
     lines += command_memory(varnok, work, tool_db, rounds)
     lines += report_lines(varnok, work, tool_db, rounds)
     lines.append(move_main_group(varnok, work, tool_db, rounds))
+    lines.append(diff_two_versions(varnok, work, tool_db, rounds))
+    lines.append(undo_change_set(varnok, work, tool_db, rounds))
     return lines
 
 
@@ -442,12 +444,167 @@ def move_main_group(varnok, work, tool_db, rounds):
     copy_a, copy_b = (lambda: shutil.copy(base, db_a)), (lambda: shutil.copy(base, db_b))
     timed(tool, before=copy_a)
     timed(peer, stdin=sql, before=copy_b)
-    # The tool also keeps the change in the project's history, which the shell does not write.
-    def plan_rows(db):
-        return {table: rows for table, rows in table_rows(db).items() if table != "history"}
-    check("move", plan_rows(db_a), plan_rows(db_b))
+    check("move", history_kept(table_rows(db_a)), history_kept(table_rows(db_b)))
     pairs = interleaved(rounds, lambda: timed(tool, before=copy_a), lambda: timed(peer, stdin=sql, before=copy_b))
     return line("varnok move of 2048 addresses vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3)
+
+
+def history_kept(rows):
+    """The rows with the history's time, command line and change set text
+    left out (the peers write their own)."""
+    rows["history"] = [(r[0], r[1], r[5]) for r in rows.get("history", [])]
+    return rows
+
+
+def timed_exit(command, codes, stdin=None):
+    """timed(), for a command whose exit code is one of codes (diff's 1)."""
+    with open(stdin) if stdin else open(os.devnull) as source:
+        start = time.perf_counter()
+        result = subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+    if result.returncode not in codes:
+        sys.exit(f"bench: {command[0]} ended with exit code {result.returncode}")
+    return elapsed
+
+
+def second_version(base, path):
+    """A copy of the large project with a few hundred changes: 200 addresses
+    removed (with their links), 100 added at freed places (new ids), 50
+    moved into other freed places (ids kept), 100 renamed."""
+    shutil.copy(base, path)
+    con = sqlite3.connect(path)
+    ids = [r[0] for r in con.execute("SELECT id FROM sub_groups ORDER BY id")]
+    removed = ids[7::150][:200]
+    places = [con.execute("SELECT middle_group_id, number FROM sub_groups WHERE id = ?", (i,)).fetchone()
+              for i in removed]
+    con.executemany("DELETE FROM sub_group_links WHERE sub_group_id = ?", [(i,) for i in removed])
+    con.executemany("DELETE FROM sub_groups WHERE id = ?", [(i,) for i in removed])
+    top = max(ids)
+    con.executemany("INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (?, ?, ?, ?)",
+                    [(top + 1 + n, m, s, f"Added {n}") for n, (m, s) in enumerate(places[:100])])
+    movers = [i for i in ids[3::97] if i not in removed][:50]
+    con.executemany("UPDATE sub_groups SET middle_group_id = ?, number = ? WHERE id = ?",
+                    [(m, s, i) for (m, s), i in zip(places[100:150], movers)])
+    renamed = [i for i in ids[5::131] if i not in removed and i not in movers][:100]
+    con.executemany("UPDATE sub_groups SET name = name || ' (new)' WHERE id = ?", [(i,) for i in renamed])
+    con.commit()
+    con.close()
+
+
+def diff_two_versions(varnok, work, tool_db, rounds):
+    """varnok diff of the large project and a second version of it (a few
+    hundred changes) against the sqlite3 shell finding the same added,
+    removed, renamed and moved addresses over both files (ATTACH, EXCEPT)."""
+    b_db = os.path.join(work, "diff-b.db")
+    second_version(tool_db, b_db)
+    tool = [varnok, "diff", tool_db, b_db]
+    peer = ["sqlite3", "-cmd", f"ATTACH '{b_db}' AS b", tool_db]
+    sql = os.path.join(PEERS, "diff.sql")
+    out = subprocess.run(tool + ["--json"], capture_output=True, text=True).stdout
+    subs = json.loads(out)["changeSet"]["subGroups"]
+    found = set()
+    for c in subs:
+        if "before" not in c:
+            found.add(("added", str(c["id"])))
+        elif "after" not in c:
+            found.add(("removed", str(c["id"])))
+        else:
+            if c["before"]["name"] != c["after"]["name"]:
+                found.add(("renamed", str(c["id"])))
+            if "whatAfter" in c:
+                found.add(("moved", str(c["id"])))
+    check("diff", sorted(found), sorted(shell_rows_with(peer, sql)))
+    pairs = interleaved(rounds, lambda: timed_exit(tool, (1,)), lambda: timed_exit(peer, (0,), stdin=sql))
+    return line(f"varnok diff of two large projects ({len(subs)} address changes) vs sqlite3 shell", pairs,
+                "varnok", "sqlite3", "ms", 1e3)
+
+
+def shell_rows_with(command, sql_file):
+    with open(sql_file) as sql:
+        out = subprocess.run(command, stdin=sql, check=True, capture_output=True, text=True).stdout
+    return [tuple(row.split("|")) for row in out.splitlines()]
+
+
+def sql_text(value):
+    if value is None:
+        return "NULL"
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    if isinstance(value, int):
+        return str(value)
+    return "'" + str(value).replace("'", "''") + "'"
+
+
+def undo_peer_sql(db, entry):
+    """The statements `varnok undo` runs to revert a history entry of
+    renamed addresses, as sqlite3 shell text: the file's checks, the
+    history read, then per address the check of its row, the update and
+    the read-back, and the undo's own history row."""
+    changes = json.loads(entry)
+    lines = ["PRAGMA foreign_keys = ON;", "PRAGMA cell_size_check = ON;", "SELECT count(*) FROM sqlite_master;",
+             "PRAGMA application_id;", "PRAGMA user_version;", "PRAGMA integrity_check(1);", "BEGIN IMMEDIATE;",
+             "PRAGMA application_id;", "PRAGMA user_version;", "SELECT id, name FROM projects ORDER BY id;",
+             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'history';",
+             "SELECT id, time, command, change_set, undoes FROM history WHERE project_id = 1 ORDER BY id;",
+             "SELECT name FROM projects WHERE id = 1;", "PRAGMA defer_foreign_keys = ON;"]
+    read = ("SELECT s.middle_group_id, s.number, s.name, s.description, s.central, s.unfiltered, s.security, "
+            "s.value_type_main, s.value_type_sub FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
+            "JOIN main_groups g ON g.id = m.main_group_id WHERE s.id = {} AND g.project_id = 1;")
+    for c in changes["subGroups"]:
+        lines.append(read.format(c["id"]))
+    for c in changes["subGroups"]:
+        row = c["before"]  # the inverse's after
+        value_type = row["valueType"].split(".") if row["valueType"] else [None, None]
+        lines.append("UPDATE sub_groups SET middle_group_id = {}, number = {}, name = {}, description = {}, "
+                     "central = {}, unfiltered = {}, security = {}, value_type_main = {}, value_type_sub = {} "
+                     "WHERE id = {};".format(row["middleGroup"], row["number"], sql_text(row["name"]),
+                                             sql_text(row["description"]), sql_text(row["central"]),
+                                             sql_text(row["unfiltered"]), sql_text(row["security"]),
+                                             sql_text(value_type[0] and int(value_type[0])),
+                                             sql_text(len(value_type) > 1 and value_type[1] and int(value_type[1]) or None),
+                                             c["id"]))
+    for c in changes["subGroups"]:
+        lines.append(read.format(c["id"]))
+    lines.append("INSERT INTO history (project_id, time, command, change_set, undoes) VALUES "
+                 f"(1, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), 'varnok --db {db} undo', {sql_text(entry)}, 1);")
+    lines.append("SELECT last_insert_rowid();")
+    lines.append("COMMIT;")
+    return "\n".join(lines) + "\n"
+
+
+def undo_change_set(varnok, work, tool_db, rounds):
+    """varnok undo of a change set of 1,000 renamed addresses (made by an
+    update from a list) against the sqlite3 shell running the same
+    statements with the same checks before it writes; each run starts from
+    a fresh copy. The history rows are compared but for their time and
+    change set text."""
+    base, db_a, db_b = (os.path.join(work, n) for n in ("undo-base.db", "undo-a.db", "undo-b.db"))
+    shutil.copy(tool_db, base)
+    con = sqlite3.connect(base)
+    rows = con.execute("SELECT g.number, m.number, s.number, s.name FROM sub_groups s "
+                       "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
+                       "ORDER BY s.id LIMIT 1000").fetchall()
+    con.close()
+    csv = os.path.join(work, "renamed.csv")
+    with open(csv, "w") as f:
+        f.writelines(f"{g}/{m}/{s};{name} (renamed)\n" for g, m, s, name in rows)
+    subprocess.run([varnok, "--db", base, "import", "--update", "--csv", csv], check=True, stdout=subprocess.DEVNULL)
+    con = sqlite3.connect(base)
+    entry = con.execute("SELECT change_set FROM history ORDER BY id DESC LIMIT 1").fetchone()[0]
+    con.close()
+    if len(json.loads(entry)["subGroups"]) != 1000:
+        sys.exit("bench: the update did not record 1000 changes")
+    sql = os.path.join(work, "undo.sql")
+    with open(sql, "w") as f:
+        f.write(undo_peer_sql(db_b, entry))
+    tool = [varnok, "--db", db_a, "undo"]
+    peer = ["sqlite3", db_b]
+    copy_a, copy_b = (lambda: shutil.copy(base, db_a)), (lambda: shutil.copy(base, db_b))
+    timed(tool, before=copy_a)
+    timed(peer, stdin=sql, before=copy_b)
+    check("undo", history_kept(table_rows(db_a)), history_kept(table_rows(db_b)))
+    pairs = interleaved(rounds, lambda: timed(tool, before=copy_a), lambda: timed(peer, stdin=sql, before=copy_b))
+    return line("varnok undo of a 1000-change change set vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3)
 
 
 # ---- machine -------------------------------------------------------------------
