@@ -140,6 +140,35 @@ TEST_F(TToolRobustnessTest, ImportsAtOnceIntoANewOrAnExistingDatabaseLoseNothing
     EXPECT_TRUE(Succeeded(RunOnSample({"tree", "--project", "1"})));
 }
 
+// Adds of one address at once: one creates it, every other gives the one
+// answer of an address that exists (each add reads the tree inside its write
+// transaction, so none can lose a race to the database after reading).
+TEST_F(TToolRobustnessTest, AddsOfOneAddressAtOnceGiveOneAnswer)
+{
+    for (int iRound = 0; iRound < 3; ++iRound) {
+        const std::string strAddress = "9/1/" + std::to_string(iRound);
+        std::vector<TToolRunner> runners; // each from a folder of its own (its output files)
+        for (int i = 0; i < 6; ++i) {
+            const std::string strFolder = PathOf("add" + std::to_string(i));
+            std::filesystem::create_directories(strFolder);
+            runners.emplace_back(strFolder);
+        }
+        std::vector<pid_t> pids;
+        for (const TToolRunner& runner : runners)
+            pids.push_back(runner.Start({"--db", "../sample.db", "add", strAddress, "Race"}));
+        int iCreated = 0;
+        for (size_t i = 0; i < runners.size(); ++i) {
+            const TToolResult result = runners[i].Finish(pids[i]);
+            if (result.iExitCode == 0) {
+                ++iCreated;
+                continue;
+            }
+            EXPECT_EQ(result.strErr, "varnok: error: group address " + strAddress + " already exists in project 1\n");
+        }
+        EXPECT_EQ(iCreated, 1) << strAddress;
+    }
+}
+
 TEST_F(TToolRobustnessTest, EveryReadWorksAfterAWriterWasKilledMidImport)
 {
     WriteFile("large.json", LargeProject());
