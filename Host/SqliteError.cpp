@@ -31,6 +31,12 @@ void SqliteFail(sqlite3* pDb, int lResult, const std::string& strWhat)
     default:
         break;
     }
+    // The journal of a change (or of the recovery of an interrupted one) sits
+    // beside the file; in a folder this user may not write it cannot go.
+    if (lResult == SQLITE_IOERR_DELETE || (pDb && sqlite3_extended_errcode(pDb) == SQLITE_IOERR_DELETE))
+        throw THostError("the journal beside the project database '" + strFile +
+                         "' cannot be removed: this user may not write its folder (a change that was interrupted "
+                         "is recovered and its journal removed by a user who may)");
     if (lResult == SQLITE_READONLY_ROLLBACK)
         throw THostError("the project database '" + strFile +
                          "' has to be recovered from an interrupted change, but this user may not write it: "

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -240,6 +241,46 @@ TEST_F(TToolRobustnessTest, AnInterruptedImportIntoANewDatabaseLeavesNothingForL
     }
     ASSERT_TRUE(Succeeded(Run({"--db", "other.db", "import", VARNOK_SAMPLE})));
     EXPECT_TRUE(privateFiles().empty()) << "the killed import's file is a leftover";
+}
+
+// A writer killed in a folder the reading user may not write: the journal
+// can be rolled back into the file but not removed, and the message says so
+// (it said "disk I/O error"). Needs root, to read as another user.
+TEST_F(TToolRobustnessTest, AJournalThatCannotBeRemovedIsNamedAsSuch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the reader as another user";
+    const pid_t writer = ::fork(); // a change left in the middle, its journal hot
+    if (writer == 0) {
+        TSqliteDatabase db(PathOf("sample.db"), TSqliteDatabase::TOpenMode::ReadWrite);
+        db.Exec("PRAGMA cache_size = 1; BEGIN IMMEDIATE; UPDATE sub_groups SET name = name || '...........'",
+                "changing");
+        ::_exit(0);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(::waitpid(writer, &iStatus, 0), writer);
+    ASSERT_TRUE(Exists("sample.db-journal"));
+    for (const std::string& strPath : {strWorkDir, PathOf("sample.db"), PathOf("sample.db-journal")})
+        ::chmod(strPath.c_str(), strPath == strWorkDir ? 0755 : 0666);
+    int hErr[2];
+    ASSERT_EQ(::pipe(hErr), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::dup2(hErr[1], 2);
+        if (::chdir(strWorkDir.c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(127);
+        ::execl(VARNOK_BINARY, VARNOK_BINARY, "--db", "sample.db", "tree", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(hErr[1]);
+    std::string strErr;
+    char szBuffer[512];
+    for (ssize_t n; (n = ::read(hErr[0], szBuffer, sizeof(szBuffer))) > 0;)
+        strErr.append(szBuffer, static_cast<size_t>(n));
+    ::close(hErr[0]);
+    ASSERT_EQ(::waitpid(reader, &iStatus, 0), reader);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1) << iStatus;
+    EXPECT_NE(strErr.find("cannot be removed: this user may not write its folder"), std::string::npos) << strErr;
 }
 
 TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
