@@ -62,9 +62,16 @@ std::optional<TGroupListRow> GroupRow(const TCsvRecord& record)
             if ((record.Fields[i].find('/') != std::string::npos) != bSlashes)
                 continue;
             const std::optional<TGroupAddressText> address = TGroupAddressText::Parse(record.Fields[i], true);
-            if (address)
-                return TGroupListRow{record.dwLine, *address, RowName(record, i), {},
-                                     TAddressForm::OfText(TGroupAddressText::Trimmed(record.Fields[i]))};
+            if (!address)
+                continue;
+            // Member by member: gcc 12 at -O3 takes the aggregate's empty
+            // details for uninitialised strings (-Wmaybe-uninitialized).
+            TGroupListRow row;
+            row.dwLine = record.dwLine;
+            row.Address = *address;
+            row.strName = RowName(record, i);
+            row.TextForm = TAddressForm::OfText(TGroupAddressText::Trimmed(record.Fields[i]));
+            return row;
         }
     }
     return std::nullopt;
