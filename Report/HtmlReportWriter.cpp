@@ -1,5 +1,6 @@
 #include "HtmlReportWriter.h"
 
+#include <charconv>
 #include <map>
 
 #include "HtmlText.h"
@@ -8,9 +9,30 @@
 
 namespace {
 
+// Decimal digits straight into the page (the page has hundreds of thousands).
 void AppendNumber(std::string& out, long long llNumber)
 {
-    out += std::to_string(llNumber);
+    char szDigits[24];
+    const std::to_chars_result result = std::to_chars(szDigits, szDigits + sizeof szDigits, llNumber);
+    out.append(szDigits, result.ptr);
+}
+
+// GrpAddrText's forms, appended without a string of their own.
+void AppendAddress(std::string& out, uint16_t wGrpAddr, TGrpAddrForm form)
+{
+    if (form == TGrpAddrForm::Free) {
+        AppendNumber(out, wGrpAddr);
+        return;
+    }
+    AppendNumber(out, GrpAddrMain(wGrpAddr));
+    out += '/';
+    if (form == TGrpAddrForm::TwoLevel) {
+        AppendNumber(out, GrpAddrSub11(wGrpAddr));
+        return;
+    }
+    AppendNumber(out, GrpAddrMiddle(wGrpAddr));
+    out += '/';
+    AppendNumber(out, GrpAddrSub(wGrpAddr));
 }
 
 void AppendCell(std::string& out, const std::string& strText)
@@ -155,7 +177,7 @@ void THtmlReportWriter::WriteAddress(std::string& out, uint16_t wGrpAddr) const
     } else {
         out += "<span class=\"ga\">";
     }
-    out += GrpAddrText(wGrpAddr, Model.Form);
+    AppendAddress(out, wGrpAddr, Model.Form);
     out += lSubGroupId != 0 ? "</a>" : "</span>";
 }
 

@@ -154,6 +154,17 @@ TEST(HtmlReportWriterTest, AddressesLinkToTheTreeInTheChosenForm)
     EXPECT_NE(strPage.find("<a class=\"ga\" href=\"#a40013\">1/712</a>"), std::string::npos);
     EXPECT_NE(strPage.find("<option value=\"two-level\" selected>"), std::string::npos);
     EXPECT_EQ(PageData(strPage)["form"], "two-level");
+    // Every form as GrpAddrText writes it, bit 15 too.
+    for (TGrpAddrForm form : {TGrpAddrForm::ThreeLevel, TGrpAddrForm::TwoLevel, TGrpAddrForm::Free})
+        for (uint16_t wValue : {uint16_t{0}, uint16_t{0x0A05}, uint16_t{0x87FF}, uint16_t{0xFFFF}}) {
+            TReportModel one = model;
+            one.Form = form;
+            one.Devices[0].GroupAddresses[0].wGrpAddr = wValue;
+            EXPECT_NE(THtmlReportWriter(one).Write().find("<td><span class=\"ga\">" + GrpAddrText(wValue, form) +
+                                                          "</span></td>"),
+                      std::string::npos)
+                << wValue;
+        }
     // An address the tree lacks is shown without a link.
     model.MainGroups.clear();
     EXPECT_NE(THtmlReportWriter(model).Write().find("<span class=\"ga\">1/712</span>"),
