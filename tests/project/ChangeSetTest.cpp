@@ -8,10 +8,13 @@
 
 #include "ChangeSetApply.h"
 #include "ChangeSetJson.h"
+#include "GroupStore.h"
 #include "HostFixture.h"
 #include "ProjectDiff.h"
 #include "ProjectError.h"
+#include "PlanUpdate.h"
 #include "ProjectJson.h"
+#include "ProjectMerge.h"
 #include "ProjectModelReader.h"
 #include "SmallProjects.h"
 #include "SqliteStatement.h"
@@ -60,6 +63,58 @@ TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
 
         ApplyChangeSet(host.Database(), DiffProjects(a, b, TProjectMatch::ByAddress));
         ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(WithGroupIdsOf(a, b)));
+    }
+}
+
+// A project merged with itself, or updated from its own plan, stays as it
+// is; a part that is the project with some of its addresses removed merges
+// without a conflict and changes nothing.
+TEST(PlanUpdateAndMergeProperty, TheProjectItselfChangesNothing)
+{
+    std::mt19937 random(23);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    const TIdFree anyIdFree = [](const char*, int32_t) { return true; };
+    for (int iRound = 0; iRound < 200; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        const TProjectModel a = draw.Project();
+        const TMergeResult merged = MergedProject(a, a, TMergeWinner::None, TNewGroupIds{1000, 1000, 1000}, anyIdFree);
+        EXPECT_TRUE(merged.Conflicts.empty());
+        EXPECT_TRUE(DiffProjects(a, merged.Merged).Empty());
+        EXPECT_TRUE(DiffProjects(a, UpdatedPlan(a, a, {true, false}, TNewGroupIds{1000, 1000, 1000})).Empty());
+
+        TProjectModel part = a;
+        for (auto sub = part.SubGroups.begin(); sub != part.SubGroups.end();)
+            sub = sub->first % 2 ? part.SubGroups.erase(sub) : std::next(sub);
+        part.DeviceObjects.clear();
+        part.DeviceParameters.clear();
+        part.Links.clear();
+        part.Devices.clear();
+        const TMergeResult fromPart = MergedProject(a, part, TMergeWinner::None, TNewGroupIds{1000, 1000, 1000}, anyIdFree);
+        EXPECT_TRUE(fromPart.Conflicts.empty());
+        EXPECT_TRUE(DiffProjects(a, fromPart.Merged).Empty());
+    }
+}
+
+// Whichever side wins, a merge of two drawn projects is a project the
+// database takes: its change set applies to the first and reads back as it.
+TEST(PlanUpdateAndMergeProperty, MergedProjectsApply)
+{
+    std::mt19937 random(29);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    for (int iRound = 0; iRound < 100; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        const TProjectModel a = draw.Project();
+        const TProjectModel b = draw.Project();
+        for (TMergeWinner winner : {TMergeWinner::Here, TMergeWinner::Part}) {
+            TSqliteHost host(":memory:", TSqliteHost::TOpenMode::Create);
+            WriteSmallProject(host, a);
+            TSqliteDatabase& db = host.Database();
+            const TMergeResult merged =
+                MergedProject(a, b, winner, TNewGroupIds::AboveAllIn(db),
+                              [&db](const char* szTable, int32_t lId) { return !TGroupStore::HasRow(db, szTable, lId); });
+            ApplyChangeSet(db, DiffProjects(a, merged.Merged));
+            EXPECT_TRUE(ReadProjectModel(db, 1).SameContent(merged.Merged));
+        }
     }
 }
 
