@@ -142,6 +142,8 @@ TEST_F(TToolEditTest, FreeAddressesInTheFormGiven)
         EXPECT_TRUE(Succeeded(result));
         EXPECT_EQ(result.strOut, c.szOut);
     }
+    EXPECT_EQ(RunJson({"free", "4/0/-", "-n", "2", "--json"}),
+              (nlohmann::json{{"project", 1}, {"range", "4/0/-"}, {"free", {"4/0/0", "4/0/13"}}}));
 }
 
 TEST_F(TToolEditTest, FindsANameInAnotherScriptAndByAddress)
