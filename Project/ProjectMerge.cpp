@@ -161,19 +161,11 @@ private:
             SubIds[lPartId] = existing->second;
             return;
         }
-        const auto sameId = Merged().SubGroups.find(lPartId);
-        if (sameId != Merged().SubGroups.end()) {
-            const TGroupAddressText hereAddress = *Merged().AddressOfSub(lPartId);
-            if (Conflict("sub group " + std::to_string(lPartId),
-                         hereAddress.ToString() + " " + Quoted(sameId->second.strName),
-                         address.ToString() + " " + Quoted(partRow.strName))) {
-                Index.Subs.erase(hereAddress.Value());
-                sameId->second = placed; // the id stands for the part's address: its links follow
-                Index.Subs[address.Value()] = lPartId;
-                SubIds[lPartId] = lPartId;
-                return;
-            }
-        }
+        // An address the project lacks is the part's own, whatever its id: ids
+        // of two databases (or read from a JSON file without them) say
+        // nothing about identity, and a coincidental one must not move an
+        // address of this project. It is added, under a new id if the id is
+        // taken.
         const int32_t lId = IdFor(lPartId, Merged().SubGroups, "sub_groups", NewIds.lSub);
         Merged().SubGroups[lId] = placed;
         Index.Subs[address.Value()] = lId;

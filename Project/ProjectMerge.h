@@ -5,8 +5,11 @@
 // Groups are matched by address: the same address with the same name is the
 // same group (the part's id is then only the part's); a main or middle group
 // that both name, each otherwise, and an address named otherwise are
-// conflicts, and so is an address the project lacks whose sub group id the
-// project has at another address ("one id at two addresses"). Devices and
+// conflicts. An address the project lacks is added, even when the project
+// has the part's sub group id at another address: a part made elsewhere
+// (its own database, a JSON file without ids) has ids that coincide
+// without naming the same group, so a merge never moves an address (`diff`
+// by id shows a move between two copies of one project). Devices and
 // the parameter and communication object definitions are matched by id: one
 // the project lacks is added (a device with its parameter values, objects
 // and links, each link to the merged group of its address), one that both
@@ -14,10 +17,9 @@
 //
 // Without a winner every conflict is listed and the result is the project
 // unchanged; with one, each conflict takes that side: Here keeps the
-// project's element, Part takes the part's (a name, the address a sub group
-// id stands for, a device with its values, objects and links, a
-// definition). Additions keep the part's ids where IdFree says the
-// database has no such row, else get new ones (TNewGroupIds for groups,
+// project's element, Part takes the part's (a name, a device with its
+// values, objects and links, a definition). Additions keep the part's ids
+// where IdFree says the database has no such row, else get new ones (TNewGroupIds for groups,
 // above every id of the project and the part for the rest). Projects of
 // different address forms are a TProjectError, as for DiffProjects.
 #ifndef VARNOKEXT_PROJECT_PROJECTMERGE_H

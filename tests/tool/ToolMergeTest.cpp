@@ -44,13 +44,11 @@ TEST_F(TToolMergeTest, ConflictsStopTheMergeUnlessASideIsTaken)
 {
     MakePart("UPDATE sub_groups SET name = 'Hall' WHERE id = 10001;\n"
              "UPDATE sub_groups SET number = 201 WHERE id = 40011;\n");
-    const std::string strConflicts = "  1/0/1: 'Entrance hall on/off' here, 'Hall' in the part\n"
-                                     "  sub group 40011: 4/0/11 'Brightness west' here, 4/0/201 'Brightness west' in "
-                                     "the part";
+    const std::string strConflicts = "  1/0/1: 'Entrance hall on/off' here, 'Hall' in the part";
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"merge", "part.db"}, {"merge", "part.db", "--dry-run"}}) {
         EXPECT_TRUE(FailedWith(RunOnSample(args), 1,
-                               "merge refused: 2 conflicts (--take here or --take part says which side wins; nothing "
+                               "merge refused: 1 conflict (--take here or --take part says which side wins; nothing "
                                "written):\n" + strConflicts + "\n"));
         EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
     }
@@ -60,11 +58,17 @@ TEST_F(TToolMergeTest, ConflictsStopTheMergeUnlessASideIsTaken)
     EXPECT_NE(here.strOut.find("\n1 change: 1 address added\n"), std::string::npos) << here.strOut;
     EXPECT_NE(here.strOut.find("  + 4/0/201 'Brightness west'"), std::string::npos) << here.strOut;
 
+    // The part's side of the name; the address the part has at another
+    // place is added beside the project's, which keeps its links.
     const TToolResult part = RunOnSample({"merge", "part.db", "--take", "part"});
     ASSERT_TRUE(Succeeded(part));
     EXPECT_EQ(part.strOut.substr(0, part.strOut.find("Applied")),
-              "2 conflicts, the part's side taken:\n" + strConflicts + "\n");
-    EXPECT_EQ(Run({"diff", "sample.db", "part.db"}).iExitCode, 0);
+              "1 conflict, the part's side taken:\n" + strConflicts + "\n");
+    EXPECT_EQ(part.strOut.find(" moved to "), std::string::npos) << part.strOut;
+    for (const char* szAddress : {"4/0/11", "4/0/201"})
+        EXPECT_NE(RunOnSample({"tree", szAddress}).strOut.find(std::string(szAddress) + " Brightness west"),
+                  std::string::npos)
+            << szAddress;
 }
 
 TEST_F(TToolMergeTest, PartThatIsNoProjectIsAClearError)
@@ -73,6 +77,41 @@ TEST_F(TToolMergeTest, PartThatIsNoProjectIsAClearError)
     EXPECT_TRUE(FailedWith(RunOnSample({"merge", "notes.txt"}), 1, "'notes.txt' is not a project to read"));
     EXPECT_TRUE(FailedWith(RunOnSample({"merge", "sample.db", "--take", "both"}), 2, "--take"));
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+}
+
+} // namespace
+
+namespace {
+
+// Parts made elsewhere: ids assigned by their own database or by the JSON
+// reader coincide with the project's without naming the same group.
+class TToolMergeOtherOriginTest : public TToolFixture {};
+
+TEST_F(TToolMergeOtherOriginTest, PartsOfOtherOriginMergeToTheUnionWhateverTheirIds)
+{
+    ASSERT_TRUE(Succeeded(Run({"--db", "e1.db", "init", "House"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "e2.db", "init", "House"})));
+    WriteFile("e1.csv", "1/0/1;Hall light\n1/0/2;Hall status\n");
+    WriteFile("e2.csv", "2/0/1;Blind up\n2/0/2;Blind down\n");
+    ASSERT_TRUE(Succeeded(Run({"--db", "e1.db", "import", "--csv", "e1.csv"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "e2.db", "import", "--csv", "e2.csv"})));
+    WriteFile("blinds.json", R"({"format":"varnok-project","version":2,"project":{"id":1,"name":"House"},
+        "groupAddresses":[{"address":"3/0/1","name":"Blinds up"}]})");
+    for (const std::vector<std::string>& take : {std::vector<std::string>{}, {"--take", "here"}, {"--take", "part"}}) {
+        SCOPED_TRACE(take.empty() ? "no winner" : take[1]);
+        ASSERT_EQ(std::system(("cp '" + PathOf("e1.db") + "' '" + PathOf("h.db") + "'").c_str()), 0);
+        for (const char* szPart : {"e2.db", "blinds.json"}) {
+            std::vector<std::string> args{"--db", "h.db", "merge", szPart};
+            args.insert(args.end(), take.begin(), take.end());
+            const TToolResult merged = Run(args);
+            ASSERT_TRUE(Succeeded(merged)) << szPart;
+            EXPECT_EQ(merged.strOut.find(" moved to "), std::string::npos) << merged.strOut;
+        }
+        const std::string strTree = Run({"--db", "h.db", "tree"}).strOut;
+        for (const char* szName : {"1/0/1 Hall light", "1/0/2 Hall status", "2/0/1 Blind up", "2/0/2 Blind down",
+                                   "3/0/1 Blinds up"})
+            EXPECT_NE(strTree.find(szName), std::string::npos) << szName << " missing in\n" << strTree;
+    }
 }
 
 } // namespace
