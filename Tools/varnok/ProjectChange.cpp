@@ -18,17 +18,19 @@ TProjectChange::TProjectChange(const std::string& strDbPath, std::optional<int32
     CurrentModel = ReadProjectModel(Database(), Chosen.lProjectId);
 }
 
-TChangeSet TProjectChange::Finish(const TProjectModel& target, const std::string& strWhat)
+TChangeSet TProjectChange::Finish(const TProjectModel& target, const std::string& strWhat,
+                                  const std::string& strPreface)
 {
     const TChangeSet changes = DiffProjects(CurrentModel, target);
-    std::cout << (DryRun() ? "Would apply the " : "Applied the ") << strWhat << " to project " << Chosen.lProjectId
-              << " '" << Chosen.strName << "' of '" << Session.DbPath() << "'"
-              << (DryRun() ? " (dry run, nothing written)" : "") << ":\n";
-    TChangeSetWriter::Write(std::cout, changes);
     if (Writing && !changes.Empty()) {
         ApplyChangeSetIn(Database(), changes);
         TChangeHistory(Database()).Record(changes, CommandLineText());
         Writing->Commit();
     }
+    // Printed only once committed: "Applied" never names a change that was not made.
+    std::cout << strPreface << (DryRun() ? "Would apply the " : "Applied the ") << strWhat << " to project "
+              << Chosen.lProjectId << " '" << Chosen.strName << "' of '" << Session.DbPath() << "'"
+              << (DryRun() ? " (dry run, nothing written)" : "") << ":\n";
+    TChangeSetWriter::Write(std::cout, changes);
     return changes;
 }

@@ -7,8 +7,10 @@
 //
 // The constructor opens the database (TProjectSession) and chooses the
 // project; Current() is the project as read; Finish() prints the heading
-// line and the change set and, unless it is a dry run or empty, applies it,
-// records it in the history with the command line and commits both. Any failure before the commit leaves the database as it was.
+// line and the change set and, unless it is a dry run or empty, first applies
+// it, records it in the history with the command line and commits both, so
+// nothing is printed for a change that was not made. Any failure before the
+// commit leaves the database as it was.
 #ifndef VARNOK_TOOL_PROJECTCHANGE_H
 #define VARNOK_TOOL_PROJECTCHANGE_H
 
@@ -30,9 +32,10 @@ public:
     const TProjectModel& Current() const { return CurrentModel; }
     bool DryRun() const { return !Writing; }
 
-    // strWhat names the change for the heading ("update from 'list.csv'").
-    // Returns the change set (applied unless a dry run).
-    TChangeSet Finish(const TProjectModel& target, const std::string& strWhat);
+    // strWhat names the change for the heading ("update from 'list.csv'"),
+    // strPreface is printed before the heading. Returns the change set
+    // (applied unless a dry run).
+    TChangeSet Finish(const TProjectModel& target, const std::string& strWhat, const std::string& strPreface = "");
 
 private:
     TProjectSession Session;

@@ -156,6 +156,12 @@ int main(int argc, char** argv)
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN); // over a file size limit a write fails (EFBIG) and is reported
 #endif
+#ifdef SIGPIPE
+    // A reader that stopped (`| head`): the write fails (EPIPE) and is reported
+    // after what the command changed was committed, instead of a signal
+    // ending the command halfway.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CLI::App app{"varnok: group addresses, device tables and parameters of a project database"};
     app.name("varnok"); // not the path it was started by
     app.formatter(std::make_shared<THelpFormatter>());

@@ -2,6 +2,7 @@
 // written: a --db on either side of the subcommand wins over $VARNOK_DB,
 // every change names the file it went into, and standard output that cannot
 // take what a command printed fails the command.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,28 @@ TEST_F(TToolOutputTest, OutputThatCannotBeWrittenFailsTheCommand)
     }
     // The same commands on a working output still succeed.
     EXPECT_EQ(RunMerged(strWorkDir, "--db sample.db projects >/dev/null").iExitCode, 0);
+}
+
+// A reader that stops early (`| head -c 1`) with more output than a pipe
+// holds: a change is committed before it is printed and stays made, and the
+// command ends with exit code 1 and the message, not by a signal.
+TEST_F(TToolOutputTest, AClosedPipeFailsTheCommandAfterTheChangeWasMade)
+{
+    std::string strList;
+    for (int iMiddle = 0; iMiddle < 8; ++iMiddle)
+        for (int iSub = 1; iSub < 256; ++iSub)
+            strList += "6/" + std::to_string(iMiddle) + "/" + std::to_string(iSub) + ";Spare output " +
+                       std::to_string(iSub) + "\n";
+    WriteFile("big.csv", strList);
+    const std::string strCommand = "cd '" + strWorkDir + "' && { '" VARNOK_BINARY
+                                   "' --db sample.db import --update --csv big.csv 2>err.txt; echo $? >rc.txt; } "
+                                   "| head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+    EXPECT_EQ(ReadFile("rc.txt"), "1\n");
+    EXPECT_EQ(ReadFile("err.txt"), "varnok: error: cannot write to standard output\n");
+    const TToolResult history = RunOnSample({"history"});
+    EXPECT_NE(history.strOut.find("import --update --csv big.csv"), std::string::npos) << history.strOut;
+    EXPECT_NE(RunOnSample({"tree", "6/7/255"}).strOut.find("Spare output 255"), std::string::npos);
 }
 
 } // namespace

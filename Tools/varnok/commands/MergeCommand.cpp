@@ -2,8 +2,8 @@
 // database, --part-project choosing its project, or a JSON export) into
 // the project (MergedProject).
 //
-// Conflicts (an address named otherwise, one sub group id at two addresses,
-// a device or definition that differs) are all listed, and nothing is
+// Conflicts (an address or range named otherwise, a device or definition
+// that differs) are all listed, and nothing is
 // written, unless --take here or --take part says which side wins. The
 // change set is printed as `diff` prints it and applied in one transaction
 // (TProjectChange); --dry-run prints the same and writes nothing.
@@ -77,10 +77,12 @@ int TMergeCommand::Run(TSubcommand& sub)
         throw TToolError("merge refused: " + CountedText(merge.Conflicts.size(), "conflict") +
                          " (--take here or --take part says which side wins; nothing written):" +
                          ConflictLines(merge.Conflicts));
-    if (!merge.Conflicts.empty())
-        std::cout << CountedText(merge.Conflicts.size(), "conflict") << ", " << (winner == TMergeWinner::Part ? "the part's" : "this project's")
-                  << " side taken:" << ConflictLines(merge.Conflicts) << "\n";
-    change.Finish(merge.Merged, "merge of '" + strPartPath + "'");
+    const std::string strTaken = merge.Conflicts.empty()
+                                     ? ""
+                                     : CountedText(merge.Conflicts.size(), "conflict") + ", " +
+                                           (winner == TMergeWinner::Part ? "the part's" : "this project's") +
+                                           " side taken:" + ConflictLines(merge.Conflicts) + "\n";
+    change.Finish(merge.Merged, "merge of '" + strPartPath + "'", strTaken);
     return 0;
 }
 

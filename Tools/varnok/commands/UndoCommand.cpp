@@ -68,14 +68,14 @@ int TUndoCommand::Run(TSubcommand& sub)
     } catch (const TProjectError& error) {
         throw TToolError("cannot undo " + strEntry + ": " + error.what());
     }
+    if (writing) {
+        history.Record(inverse, CommandLineText(), last->lId);
+        writing->Commit(); // before "Undid" is printed
+    }
     std::cout << (bDryRun ? "Would undo " : "Undid ") << strEntry << " in project " << project.lProjectId << " '"
               << project.strName << "' of '" << sub.DbPath() << "'" << (bDryRun ? " (dry run, nothing written)" : "")
               << ":\n";
     TChangeSetWriter::Write(std::cout, inverse);
-    if (writing) {
-        history.Record(inverse, CommandLineText(), last->lId);
-        writing->Commit();
-    }
     return 0;
 }
 
