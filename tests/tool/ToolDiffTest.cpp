@@ -110,6 +110,16 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
         EXPECT_TRUE(FailedWith(Run(test.args), 2, test.szMessage));
     }
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    // Output that cannot be written is trouble too, not "different".
+    ASSERT_TRUE(Succeeded(RunOnSample({"export", "-o", "before.json"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"rename", "1/0/1", "Hall"})));
+    for (const char* szArgs : {"diff sample.db before.json >/dev/full", "diff sample.db before.json --json >/dev/full"}) {
+        SCOPED_TRACE(szArgs);
+        const TToolResult full = RunMerged(strWorkDir, szArgs);
+        EXPECT_EQ(full.iExitCode, 2) << full.strOut;
+        EXPECT_NE(full.strOut.find("varnok: error: cannot write to standard output"), std::string::npos)
+            << full.strOut;
+    }
 }
 
 } // namespace

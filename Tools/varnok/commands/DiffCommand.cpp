@@ -59,6 +59,7 @@ void TDiffCommand::Declare(TSubcommand& sub)
 
 int TDiffCommand::Run(TSubcommand&)
 {
+    bool bEqual = false;
     try {
         const TProjectModel a = ReadProjectSource(strPathA, lProjectId);
         const TProjectModel b = ReadProjectSource(strPathB, lProjectId);
@@ -78,10 +79,15 @@ int TDiffCommand::Run(TSubcommand&)
                       << b.lProjectId << " '" << b.strName << "' in '" << strPathB << "', by " << strMatch << "\n";
             TChangeSetWriter::Write(std::cout, changes);
         }
-        return changes.Empty() ? iEqual : iDifferent;
+        bEqual = changes.Empty();
     } catch (const std::exception& error) { // as diff(1): every trouble is 2
         throw TToolError(error.what(), iTrouble);
     }
+    if (!std::cout.flush()) { // checked here: main's check would exit 1, "different"
+        std::cout.clear();
+        throw TToolError("cannot write to standard output", iTrouble);
+    }
+    return bEqual ? iEqual : iDifferent;
 }
 
 std::unique_ptr<TCommand> MakeDiffCommand()
