@@ -276,7 +276,7 @@ void THtmlReportWriter::WriteDevice(std::string& out, const TReportDevice& devic
 //   devices:  [id, name, [[device object id, number, name], ...]]
 //   tree:     [id, number, name, [[id, number, name, [address, ...]], ...]] per main group,
 //             address: [sub group id, value, name, value type, description, [[device, object, flag], ...]]
-//   findings: [kind, [[element, text, target], ...]] per kind
+//   findings: [kind, [[element, text, target], ...], the kind's words] per kind
 
 void THtmlReportWriter::WriteData(std::string& out) const
 {
@@ -401,7 +401,10 @@ void THtmlReportWriter::WriteFindingData(std::string& out) const
             THtmlText::AppendJsonString(out, pFinding->strTarget);
             out += ']';
         }
-        out += "]]";
+        out += "],";
+        const auto words = Model.KindWords.find(kinds[k]);
+        THtmlText::AppendJsonString(out, words == Model.KindWords.end() ? std::string() : words->second);
+        out += ']';
     }
     out += ']';
 }

@@ -9,6 +9,7 @@
 #define VARNOK_REPORT_REPORTMODEL_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ struct TReportModel {
     std::vector<TReportMainGroup> MainGroups;
     std::vector<TReportDevice> Devices;
     std::vector<TReportFinding> Findings;
+    std::map<std::string, std::string> KindWords; // a finding kind -> the check's words for many ("unused group addresses")
     std::string strFindingCounts; // "243 unused group addresses", as check sums them up
 
     size_t AddressCount() const;

@@ -106,6 +106,8 @@ TReportModel TReportReader::Read(TSqliteHost& host, const TProjectSummary& proje
     for (const TFinding& finding : check.Findings)
         model.Findings.push_back({finding.strKind, finding.strElement, finding.strText, FindingTarget(finding)});
     model.strFindingCounts = check.CountsText();
+    for (const TCheckKind& kind : TProjectCheck::Kinds())
+        model.KindWords.emplace(kind.szName, kind.szMany);
     return model;
 }
 

@@ -161,7 +161,7 @@
   document.getElementById('expand-all').addEventListener('click', function () { setAllOpen(true); });
   document.getElementById('collapse-all').addEventListener('click', function () { setAllOpen(false); });
 
-  // ---- the check findings: [kind, [[element, text, target], ...]], a kind's list made when it opens
+  // ---- the check findings: [kind, [[element, text, target], ...], words], a kind's list made when it opens
 
   function findingItem(finding) {
     var li = el('li');
@@ -174,7 +174,8 @@
     document.getElementById('finding-summary').textContent =
       data.findingCounts ? data.findingCounts + '.' : 'The check found nothing to report.';
     data.findings.forEach(function (kind) {
-      var details = rangeDetails('kind', 'k-' + kind[0], [kind[0] + ' ', el('span', 'count', '(' + kind[1].length + ')')],
+      var words = kind[2] ? kind[2].charAt(0).toUpperCase() + kind[2].slice(1) : kind[0];
+      var details = rangeDetails('kind', 'k-' + kind[0], [words + ' ', el('span', 'count', '(' + kind[1].length + ')')],
         function (d) {
           var list = el('ul');
           for (var i = 0; i < kind[1].length; ++i) list.append(findingItem(kind[1][i]));

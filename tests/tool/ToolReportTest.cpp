@@ -71,6 +71,7 @@ TEST_F(TToolReportTest, ReportFileHoldsTreeUsersDevicesAndLinkedFindings)
     ASSERT_EQ(data["findings"].size(), 2u);
     EXPECT_EQ(data["findings"][0][0], "unused-group-address");
     EXPECT_EQ(data["findings"][0][1].size(), 243u);
+    EXPECT_EQ(data["findings"][0][2], "unused group addresses");
     EXPECT_EQ(data["findings"][0][1].back(),
               nlohmann::json::array({"group address 4/0/11 'Brightness west' (id 40011)", "no device object links it",
                                      "a40011"}));
