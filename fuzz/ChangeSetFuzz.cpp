@@ -26,6 +26,28 @@ TProjectModel Now(TSqliteHost& host)
     return ReadProjectModel(host.Database(), 1);
 }
 
+TProjectModel EmptyProject()
+{
+    TProjectModel empty;
+    empty.lProjectId = 1;
+    empty.strName = "Small";
+    return empty;
+}
+
+// One database for every input (its statements compiled once), holding
+// project 1: emptied through a change set before each input, so every
+// input starts from the same content.
+TSqliteHost& EmptyProjectDatabase()
+{
+    static TSqliteHost* pHost = [] {
+        auto* pNew = new TSqliteHost(":memory:", TSqliteHost::TOpenMode::Create);
+        WriteSmallProject(*pNew, EmptyProject());
+        return pNew;
+    }();
+    ApplyChangeSet(pHost->Database(), DiffProjects(Now(*pHost), EmptyProject()));
+    return *pHost;
+}
+
 void ExpectRefusedAgain(TSqliteHost& host, const TChangeSet& changes, const TProjectModel& now)
 {
     if (changes.Empty())
@@ -51,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
     const TProjectModel a = draw.Project();
     const TProjectModel b = draw.Project();
 
-    TSqliteHost host(":memory:", TSqliteHost::TOpenMode::Create);
-    WriteSmallProject(host, a);
+    TSqliteHost& host = EmptyProjectDatabase();
+    ApplyChangeSet(host.Database(), DiffProjects(EmptyProject(), a));
     FuzzExpect(Now(host).SameContent(a), "the first project did not read back as written");
 
     const TChangeSet changes = DiffProjects(a, b);
