@@ -173,6 +173,8 @@ TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
 TProjectModel ReadProjectModelPart(TSqliteDatabase& db, int32_t lProjectId, const TModelScope& scope)
 {
     TProjectModel model = ProjectRow(db, lProjectId);
+    if (scope.bAllGroups)
+        ReadGroups(db, model);
     for (int lMainNumber : scope.MainNumbers)
         ReadGroups(db, model, lMainNumber);
     if (!scope.Devices.empty())

@@ -25,10 +25,20 @@ TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId);
 // The part of a project a change may touch: main groups by number, with
 // their middle and sub groups and every link to those addresses; devices by
 // id, with their parameter values, objects and the objects' links (and the
-// project's definitions, which name them).
+// project's definitions, which name them). bAllGroups: every main, middle
+// and sub group of the project, without links (for a change that adds or
+// alters groups but links nothing, such as an address list's import).
 struct TModelScope {
     std::set<int> MainNumbers;
     std::set<int32_t> Devices;
+    bool bAllGroups = false;
+
+    static TModelScope AllGroups()
+    {
+        TModelScope scope;
+        scope.bAllGroups = true;
+        return scope;
+    }
 };
 
 // Only that part of the project (and its own row): two such reads around a

@@ -11,7 +11,9 @@ TRecordedChange::TRecordedChange(TSqliteDatabase& db, int32_t lProjectIdArg, TMo
 
 TChangeSet TRecordedChange::Commit(const std::string& strCommand)
 {
-    const TChangeSet changes = DiffProjects(Before, ReadProjectModelPart(Db, lProjectId, Scope));
+    TProjectModel after = ReadProjectModelPart(Db, lProjectId, Scope);
+    after.Form = Before.Form; // the stored form is no row of the plan (a simple list's first import sets it)
+    const TChangeSet changes = DiffProjects(Before, after);
     TChangeHistory(Db).Record(changes, strCommand);
     Writing.Commit();
     return changes;

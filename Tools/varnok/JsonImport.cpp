@@ -1,19 +1,25 @@
 #include "JsonImport.h"
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 
+#include "ChangeHistory.h"
+#include "CommandLine.h"
 #include "CountedText.h"
 #include "HostError.h"
 #include "PrivateDatabaseFile.h"
+#include "ProjectDiff.h"
 #include "ProjectJson.h"
+#include "ProjectModelReader.h"
 #include "ProjectSession.h"
 
 std::string TJsonImport::IntoDatabase(const std::string& strDbPath, const std::string& strText)
 {
     std::string strSummary;
     if (!IntoNewDatabase(strDbPath, strText, strSummary))
-        strSummary = IntoFile(strDbPath, strText);
+        strSummary = IntoFile(strDbPath, strText, true);
     return strSummary;
 }
 
@@ -25,7 +31,7 @@ bool TJsonImport::IntoNewDatabase(const std::string& strDbPath, const std::strin
         return false;
     TPrivateDatabaseFile privateFile(strDbPath);
     try {
-        strSummary = IntoFile(privateFile.Path(), strText);
+        strSummary = IntoFile(privateFile.Path(), strText, false);
     } catch (const THostError& failure) {
         throw THostError(privateFile.NamedAsDatabase(failure.what()),
                          failure.Damaged() ? THostError::TKind::Damaged : THostError::TKind::Failure);
@@ -33,10 +39,24 @@ bool TJsonImport::IntoNewDatabase(const std::string& strDbPath, const std::strin
     return privateFile.PutInPlace();
 }
 
-std::string TJsonImport::IntoFile(const std::string& strPath, const std::string& strText)
+std::string TJsonImport::IntoFile(const std::string& strPath, const std::string& strText, bool bRecord)
 {
     TProjectSession session(strPath, TSqliteHost::TOpenMode::Create);
+    TSqliteDatabase& db = session.Host().Database();
+    std::optional<TSqliteTransaction> writing;
+    std::map<int32_t, TProjectModel> before; // the projects the import may add to
+    if (bRecord) {
+        writing.emplace(db);
+        for (const TProjectSummary& project : session.Host().Projects())
+            before.emplace(project.lProjectId, ReadProjectModel(db, project.lProjectId));
+    }
     ImportProjectJson(session.Host(), strText);
+    if (bRecord) { // what it added to a project is kept in that project's history, so undo reverts it
+        for (const auto& project : before)
+            TChangeHistory(db).Record(DiffProjects(project.second, ReadProjectModel(db, project.first)),
+                                      CommandLineText());
+        writing->Commit();
+    }
     std::ostringstream summary;
     for (const TProjectSummary& project : session.Host().Projects())
         summary << "  project " << project.lProjectId << " '" << project.strName << "': "

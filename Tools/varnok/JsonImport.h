@@ -22,7 +22,9 @@ public:
 
 private:
     static bool IntoNewDatabase(const std::string& strDbPath, const std::string& strText, std::string& strSummary);
-    static std::string IntoFile(const std::string& strPath, const std::string& strText);
+    // bRecord: the file existed; what the import changed in a project it
+    // already held is recorded in that project's history.
+    static std::string IntoFile(const std::string& strPath, const std::string& strText, bool bRecord);
 };
 
 #endif

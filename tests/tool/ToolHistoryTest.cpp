@@ -72,6 +72,33 @@ TEST_F(TToolHistoryTest, EveryChangeIsRecordedAndUndoneLastFirst)
         << listed.strOut;
 }
 
+// The imports that add to a project are kept too: undo reverts the import,
+// never the older change before it.
+TEST_F(TToolHistoryTest, ImportsAreRecordedSoUndoRevertsThemAndNotAnOlderChange)
+{
+    WriteFile("list.csv", "8/0/1;From list\n");
+    WriteFile("export.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<GroupAddress-Export xmlns=\"urn:example\">\n"
+                            "  <GroupRange Name=\"Garden\" RangeStart=\"16384\" RangeEnd=\"18431\">\n"
+                            "    <GroupRange Name=\"Pond\" RangeStart=\"16384\" RangeEnd=\"16639\">\n"
+                            "      <GroupAddress Name=\"From list\" Address=\"8/0/1\"/>\n"
+                            "    </GroupRange>\n  </GroupRange>\n</GroupAddress-Export>\n");
+    WriteFile("more.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Sample Building"},
+        "groupAddresses": [{"address": "8/0/1", "name": "From list"}]})");
+    for (const std::vector<std::string>& import : std::vector<std::vector<std::string>>{
+             {"import", "--csv", "list.csv"}, {"import", "--xml", "export.xml"}, {"import", "more.json"}}) {
+        SCOPED_TRACE(import.back());
+        WriteFile("sample.db", strSampleBytes);
+        ASSERT_TRUE(Succeeded(RunOnSample({"add", "7/0/1", "x"})));
+        ASSERT_TRUE(Succeeded(RunOnSample(import)));
+        const TToolResult undo = RunOnSample({"undo"});
+        ASSERT_TRUE(Succeeded(undo));
+        EXPECT_EQ(undo.strOut.rfind("Undid #2 (varnok --db sample.db import ", 0), 0u) << undo.strOut;
+        EXPECT_TRUE(FailedWith(RunOnSample({"tree", "8/0/1"}), 1, "8/0/1"));
+        EXPECT_TRUE(Succeeded(RunOnSample({"tree", "7/0/1"})));
+    }
+}
+
 // The plan edits are kept too: a moved main group undoes with its links.
 TEST_F(TToolHistoryTest, EditsAreRecordedAndUndone)
 {

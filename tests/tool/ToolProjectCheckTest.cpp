@@ -457,5 +457,10 @@ TEST_F(TToolProjectCheckTest, ValueTypeSizesAreFoundAndTypesFilledFromTheObjects
     EXPECT_NE(Run({"--db", "types.db", "export"}).strOut.find("\"valueType\": \"5.001\""), std::string::npos);
     EXPECT_EQ(Run({"--db", "types.db", "check", "--fill-types"}).strOut,
               "Filled 0 value types in project 1 'Types' of 'types.db'.\n");
+    // Kept in the history: undo takes the filled type back.
+    const TToolResult undo = Run({"--db", "types.db", "undo"});
+    ASSERT_TRUE(Succeeded(undo));
+    EXPECT_EQ(undo.strOut.rfind("Undid #1 (varnok --db types.db check --fill-types, ", 0), 0u) << undo.strOut;
+    EXPECT_EQ(Run({"--db", "types.db", "check", "--fill-types", "--dry-run"}).strOut, dry.strOut);
     EXPECT_TRUE(FailedWith(Run({"--db", "types.db", "check", "--dry-run"}), 2, "--dry-run"));
 }

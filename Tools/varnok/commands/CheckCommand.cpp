@@ -23,12 +23,14 @@
 
 #include "BoxPrinter.h"
 #include "Command.h"
+#include "CommandLine.h"
 #include "CountedText.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectJson.h"
 #include "ValueTypeCheck.h"
 #include "ProjectSession.h"
+#include "RecordedChange.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 
@@ -172,7 +174,12 @@ int TCheckCommand::FillTypes(TSubcommand& sub) const
     for (const TValueTypeCheck::TFill& fill : fills)
         std::cout << (bDryRun ? "would set " : "set ") << fill.strElement << ": " << fill.Type.ToString() << ", as "
                   << CountedText(fill.nObjects, "linked object has", "linked objects have") << "\n";
-    const size_t nStored = bDryRun ? 0 : TValueTypeCheck::Apply(host.Database(), fills);
+    size_t nStored = 0;
+    if (!bDryRun) { // kept in the history, so that undo reverts it
+        TRecordedChange recorded(host.Database(), sub.Project().lProjectId, TModelScope::AllGroups());
+        nStored = TValueTypeCheck::Apply(host.Database(), fills);
+        recorded.Commit(CommandLineText());
+    }
     std::cout << (bDryRun ? "Would fill " : "Filled ")
               << CountedText(bDryRun ? fills.size() : nStored, "value type", "value types") << " in project "
               << sub.Project().lProjectId << " '" << sub.Project().strName << "' of '" << sub.DbPath() << "'"

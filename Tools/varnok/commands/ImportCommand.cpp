@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "Command.h"
+#include "CommandLine.h"
 #include "CountedText.h"
 #include "FileText.h"
 #include "GroupAddressCsv.h"
@@ -29,6 +30,7 @@
 #include "ProjectChange.h"
 #include "ProjectModelReader.h"
 #include "ProjectSession.h"
+#include "RecordedChange.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 
@@ -128,7 +130,9 @@ void TImportCommand::ImportCsv(const std::string& strDbPath, const std::string& 
 {
     TProjectSession session(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
     const TProjectSummary project = session.ChooseProject(lProjectId);
+    TRecordedChange recorded(session.Host().Database(), project.lProjectId, TModelScope::AllGroups());
     const TCsvImport result = ImportCsvAddressList(session.Host(), project.lProjectId, strText);
+    recorded.Commit(CommandLineText());
     std::cout << "Imported " << CountedText(result.dwImported, "group address", "group addresses") << " from "
               << ShownInputName(strCsvPath) << " into project " << project.lProjectId << " '" << project.strName
               << "' of '" << strDbPath << "'.\n";
@@ -154,7 +158,9 @@ void TImportCommand::ImportXml(const std::string& strDbPath, const std::string& 
 {
     TProjectSession session(strDbPath, TSqliteHost::TOpenMode::ReadWrite);
     const TProjectSummary project = session.ChooseProject(lProjectId);
+    TRecordedChange recorded(session.Host().Database(), project.lProjectId, TModelScope::AllGroups());
     const size_t nCount = ImportGroupAddressXml(session.Host(), project.lProjectId, strText);
+    recorded.Commit(CommandLineText());
     std::cout << "Imported " << CountedText(nCount, "group address", "group addresses") << " from "
               << ShownInputName(strXmlPath) << " into project " << project.lProjectId << " '" << project.strName
               << "' of '" << strDbPath << "'.\n";
