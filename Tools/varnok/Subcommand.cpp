@@ -11,6 +11,8 @@
 #include "ProjectAddressForm.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
+#include "ControlEscape.h"
+#include "Utf8Text.h"
 
 // Ids are read by the strict number reader: CLI11's own conversion takes
 // "0x1" and " 1" as 1 and an empty text as no option.
@@ -176,4 +178,17 @@ const TProjectSummary& TSubcommand::Project() const
 int32_t TSubcommand::TreeDeviceId() const
 {
     return ChosenDevice ? ChosenDevice->lDeviceId : TSqliteHost::ProjectDeviceId(Project().lProjectId);
+}
+
+void TSubcommand::CheckNameArgument(const std::string& strName)
+{
+    const std::string strRefusal = TUtf8Text::Refusal(strName);
+    if (!strRefusal.empty())
+        throw TToolError("the name " + strRefusal, TToolError::iUsageError);
+    for (size_t i = 0; i < strName.size(); ++i) {
+        if (TControlEscape::IsControl(static_cast<unsigned char>(strName[i])))
+            throw TToolError("the name holds a control character (" + TControlEscape::Escaped(strName.substr(i, 1)) +
+                                 " at byte " + std::to_string(i + 1) + "); a name is one line of printable text",
+                             TToolError::iUsageError);
+    }
 }

@@ -55,6 +55,10 @@ public:
     // A group address argument in any text form; a usage error naming the
     // forms otherwise.
     static TGroupAddressText AddressArgument(const std::string& strText);
+    // A name typed for a new or renamed element: one that is not UTF-8,
+    // holds a NUL or a control character (a line break, an escape, TAB,
+    // DEL) is a usage error. Names read from files are taken as they are.
+    static void CheckNameArgument(const std::string& strName);
 
     CLI::App& App() { return *pApp; }
     // --form FORM (three-level, two-level or free) for the addresses shown;

@@ -1,5 +1,7 @@
 #include "ToolError.h"
 
+#include "ControlEscape.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -22,9 +24,12 @@ bool Coloured()
 void Print(const std::string& strPrefix, const char* szColour, const std::string& strText)
 {
     std::cout.flush();
-    if (!strPrefix.empty() && Coloured())
-        std::cerr << "varnok: " << szColour << strPrefix << "\033[0m" << strText << "\n";
-    else
+    if (!strPrefix.empty() && Coloured()) {
+        // The colour is the tool's own; the text may hold names from a file.
+        std::ostream raw(TControlEscape::Raw(std::cerr.rdbuf()));
+        raw << "varnok: " << szColour << strPrefix << "\033[0m" << std::flush;
+        std::cerr << strText << "\n";
+    } else
         std::cerr << "varnok: " << strPrefix << strText << "\n";
 }
 

@@ -18,6 +18,7 @@
 #include "CommandLine.h"
 #include "CommandLineModel.h"
 #include "CommandTable.h"
+#include "ControlEscape.h"
 #include "CountedText.h"
 #include "HelpFormatter.h"
 #include "HostError.h"
@@ -153,6 +154,10 @@ int RunChosen(const CLI::App& app, const std::vector<std::unique_ptr<TSubcommand
 int main(int argc, char** argv)
 {
     RememberCommandLine(argc, argv);
+    // Names come from databases and lists made elsewhere: their control
+    // characters are shown as escapes, never sent to the terminal.
+    const TControlEscape::TGuard escapedOut(std::cout);
+    const TControlEscape::TGuard escapedErrors(std::cerr);
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN); // over a file size limit a write fails (EFBIG) and is reported
 #endif

@@ -114,4 +114,72 @@ TEST_F(TToolOutputTest, AClosedPipeFailsTheCommandAfterTheChangeWasMade)
     EXPECT_NE(RunOnSample({"tree", "6/7/255"}).strOut.find("Spare output 255"), std::string::npos);
 }
 
+// Control characters other than the line breaks and TABs of the tool's own text.
+bool HasRawControl(const std::string& strText)
+{
+    for (const char ch : strText) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(TToolOutputTest, ControlCharactersOfStoredNamesAreShownEscaped)
+{
+    WriteFile("evil.json", R"({"format":"varnok-project","version":2,"project":{"id":1,"name":"P\u001b]0;x\u0007"},)"
+                           R"("groupAddresses":[{"address":"1/0/1","name":"evil\u001b[2J\u001b[31mred\rgone\nX"}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "evil.db", "import", "evil.json"})));
+    const std::string strShown = "evil\\x1b[2J\\x1b[31mred\\rgone\\nX";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"tree"}, {"find", "evil"}, {"uses", "1/0/1"}, {"check"}, {"free", "-n", "1"}, {"history"}}) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> withDb = {"--db", "evil.db"};
+        withDb.insert(withDb.end(), args.begin(), args.end());
+        const TToolResult result = Run(withDb);
+        EXPECT_FALSE(HasRawControl(result.strOut)) << result.strOut;
+        EXPECT_FALSE(HasRawControl(result.strErr)) << result.strErr;
+    }
+    const TToolResult tree = Run({"--db", "evil.db", "tree"});
+    EXPECT_NE(tree.strOut.find("P\\x1b]0;x\\x07 (project 1"), std::string::npos) << tree.strOut;
+    EXPECT_NE(tree.strOut.find("1/0/1 " + strShown + "\n"), std::string::npos) << tree.strOut;
+    // A table cell and a drawn name stay on their line.
+    const TToolResult found = Run({"--db", "evil.db", "find", "evil"});
+    EXPECT_NE(found.strOut.find("1/0/1  " + strShown + "\n"), std::string::npos) << found.strOut;
+
+    // The exchange formats keep the names as they are, also on standard output.
+    const std::string strJson = Run({"--db", "evil.db", "export"}).strOut;
+    EXPECT_NE(strJson.find(R"(evil\u001b[2J\u001b[31mred\rgone\nX)"), std::string::npos) << strJson;
+    ASSERT_TRUE(Succeeded(Run({"--db", "evil.db", "export", "--csv", "1/1", "-o", "list.csv"})));
+    EXPECT_EQ(Run({"--db", "evil.db", "export", "--csv", "1/1"}).strOut, ReadFile("list.csv"));
+    EXPECT_NE(ReadFile("list.csv").find("evil\x1b[2J\x1b[31mred\rgone\nX"), std::string::npos);
+}
+
+TEST_F(TToolOutputTest, TypedNamesWithControlCharactersAreRefused)
+{
+    ASSERT_TRUE(Succeeded(Run({"--db", "new.db", "init", "P"})));
+    const std::string strNewBefore = ReadFile("new.db");
+    struct TCase {
+        std::vector<std::string> args;
+        const char* szError;
+    };
+    const std::vector<TCase> cases = {
+        {{"add", "1/0/90", "ok\x1b[2J"}, "the name holds a control character (\\x1b at byte 3)"},
+        {{"add", "1/0/90", "a\nb"}, "the name holds a control character (\\n at byte 2)"},
+        {{"add", "1/0/90", "a\tb"}, "the name holds a control character (\\t at byte 2)"},
+        {{"rename", "1/0/1", "x\ry"}, "the name holds a control character (\\r at byte 2)"},
+        {{"rename", "1/-/-", "x\x7f"}, "the name holds a control character (\\x7f at byte 2)"},
+        {{"add", "1/0/97", "bad\xff\xfename"}, "varnok: error: the name is not UTF-8\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szError);
+        EXPECT_TRUE(FailedWith(RunOnSample(c.args), 2, c.szError));
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    }
+    EXPECT_TRUE(FailedWith(Run({"--db", "new.db", "init", "bad\xff"}), 2, "varnok: error: the name is not UTF-8\n"));
+    EXPECT_TRUE(FailedWith(Run({"--db", "other.db", "init", "a\nb"}), 2, "the name holds a control character"));
+    EXPECT_FALSE(Exists("other.db"));
+    EXPECT_EQ(ReadFile("new.db"), strNewBefore);
+}
+
 } // namespace

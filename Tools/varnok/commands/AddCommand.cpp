@@ -59,6 +59,7 @@ int TAddCommand::Run(TSubcommand& sub)
 {
     const TGroupAddressText address = TSubcommand::AddressArgument(strAddress);
     const std::string strText = address.ToString(sub.Form());
+    TSubcommand::CheckNameArgument(strName);
     if (strName.size() > nMaxNameLength)
         throw TToolError("the name has " + TUtf8Text::SizeText(strName) + "; a group address keeps at most " +
                              std::to_string(nMaxNameLength) + " bytes",

@@ -64,6 +64,7 @@ int TInitCommand::Run(TSubcommand& sub)
 {
     if (strName.empty())
         throw TToolError("the project needs a name", TToolError::iUsageError);
+    TSubcommand::CheckNameArgument(strName);
     const int32_t lProjectId = NewProjectId(sub.DbPath());
     const nlohmann::json skeleton = {
         {"format", "varnok-project"},

@@ -22,6 +22,7 @@ public:
 protected:
     TPlanEdit Plan(TPlanEditor& editor, TGrpAddrForm form) override
     {
+        TSubcommand::CheckNameArgument(strName);
         return editor.Rename(RangeArgument(strPlace, form), strName);
     }
 

@@ -1,5 +1,7 @@
 #include "FileText.h"
 
+#include "ControlEscape.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -208,8 +210,11 @@ std::string TFileText::Read(const std::string& strPath)
 bool TFileText::WriteWhole(const std::string& strPath, const std::string& strText)
 {
     if (strPath == "-") {
-        std::cout << strText << std::flush;
-        if (!std::cout)
+        // The file's bytes as they are: a CSV field may hold a line break.
+        std::cout.flush();
+        std::ostream raw(TControlEscape::Raw(std::cout.rdbuf()));
+        raw << strText << std::flush;
+        if (!raw || !std::cout)
             throw TToolError("cannot write to standard output");
         return false;
     }

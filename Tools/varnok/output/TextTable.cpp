@@ -1,5 +1,7 @@
 #include "TextTable.h"
 
+#include "ControlEscape.h"
+
 #include <algorithm>
 
 #include "Utf8Text.h"
@@ -22,6 +24,9 @@ TTextTable::TTextTable(std::vector<TColumn> columns, std::string strIndent)
 void TTextTable::AddRow(std::vector<std::string> cells)
 {
     cells.resize(Columns.size());
+    // A cell is one line: a line break or TAB of a name would break the columns.
+    for (std::string& strCell : cells)
+        strCell = TControlEscape::Escaped(strCell);
     Rows.push_back(std::move(cells));
 }
 

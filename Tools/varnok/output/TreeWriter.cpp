@@ -1,5 +1,7 @@
 #include "TreeWriter.h"
 
+#include "ControlEscape.h"
+
 #include <nlohmann/json.hpp>
 
 #include "CountedText.h"
@@ -23,7 +25,7 @@ std::string WriteNode(std::ostream& out, const std::string& strIndent, bool bLas
 
 std::string Labelled(const std::string& strKey, const std::string& strName)
 {
-    return strName.empty() ? strKey : strKey + " " + strName;
+    return strName.empty() ? strKey : strKey + " " + TControlEscape::Escaped(strName);
 }
 
 std::vector<const TSubGroupEntry*> SubsOf(const TMainGroupEntry& main)
