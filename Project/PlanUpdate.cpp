@@ -14,7 +14,7 @@ namespace {
 class TPlanUpdater {
 public:
     TPlanUpdater(TProjectModel& plan, const TProjectModel& list, TNewGroupIds newIds)
-        : Plan(plan), List(list), NewIds(newIds), Index(plan)
+        : Plan(plan), List(list), NewIds(newIds), Index(plan), bListHasDetails(HasDetails(list))
     {
     }
 
@@ -28,7 +28,10 @@ public:
             const std::optional<TGroupAddressText> address = List.AddressOfSub(sub.first);
             const auto existing = Index.Subs.find(address->Value());
             if (existing != Index.Subs.end()) {
-                Plan.SubGroups[existing->second].strName = sub.second.strName;
+                TSubGroupRow& row = Plan.SubGroups[existing->second];
+                TakeName(row, sub.second);
+                if (bListHasDetails)
+                    row.Details = sub.second.Details;
                 continue;
             }
             TSubGroupRow row = sub.second;
@@ -84,7 +87,20 @@ private:
         return nLinks;
     }
 
-    // A range named in the list: renamed when the list gives it a name.
+    // A list that gives any address a detail (a JSON export, an exchanged
+    // list with descriptions or value types) carries them: its addresses'
+    // details are taken. One that gives none (a simple "address;name" list)
+    // leaves the project's as they are.
+    static bool HasDetails(const TProjectModel& list)
+    {
+        for (const auto& sub : list.SubGroups)
+            if (!(sub.second.Details == TGroupAddressDetails()))
+                return true;
+        return false;
+    }
+
+    // A group or address named in the list: renamed when the list gives it a
+    // name (a list without names leaves them).
     template <class TRow>
     static void TakeName(TRow& row, const TRow& listed)
     {
@@ -127,6 +143,7 @@ private:
     const TProjectModel& List;
     TNewGroupIds NewIds;
     TGroupIndex Index;
+    bool bListHasDetails;
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 // a change set then leads to (DiffProjects of the two).
 //
 // Matched by address: an address of the list that the project has keeps its
-// id and takes the list's name; one it lacks is added with the list's name
-// and details, under its main and middle group (made when missing, with
+// id and takes the list's name (one the list gives without a name keeps its
+// name) and, when the list carries details (any of its addresses has a
+// description, a value type, a flag or a security), the list's details;
+// one it lacks is added with the list's name and details, under its main and middle group (made when missing, with
 // the list's names). A main or middle group the list names otherwise is
 // renamed; one it gives without a name (a CSV list makes them so) keeps
 // its name. Devices, their objects and the definitions stay as they are.

@@ -86,4 +86,44 @@ TEST_F(TToolUpdateTest, UpdateOptionsNeedTheirMode)
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
 }
 
+// A list without names leaves the names; a list that carries details (an
+// exchanged layout, a JSON export) brings them, a simple list leaves them.
+TEST_F(TToolUpdateTest, NamesAndDetailsAreTakenOnlyWhereTheListGivesThem)
+{
+    ASSERT_TRUE(Succeeded(RunOnSample({"export", "--csv", "1/1", "-o", "exchanged.csv"})));
+    std::string strExchanged = ReadFile("exchanged.csv");
+    const std::string strRow = "\"Entrance hall on/off\"\t\"1/0/1\"\t\"\"\t\"\"\t\"\"\t\"\"\t\"Auto\"";
+    const size_t nRow = strExchanged.find(strRow);
+    ASSERT_NE(nRow, std::string::npos) << strExchanged;
+    strExchanged.replace(nRow, strRow.size(),
+                         "\"Entrance hall on/off\"\t\"1/0/1\"\t\"true\"\t\"\"\t\"new desc\"\t\"DPST-1-1\"\t\"Auto\"");
+    WriteFile("exchanged.csv", strExchanged);
+    WriteFile("noname.csv", "1/0/1\n1/0/2\n");
+    WriteFile("noname.json", R"({"format": "varnok-project", "version": 2, "project": {"id": 1, "name": "Sample Building"},
+        "groupAddresses": [{"address": "1/0/1"}]})");
+    struct TCase {
+        const char* szList;
+        std::vector<std::string> args;
+        const char* szChanges;
+    };
+    const std::vector<TCase> cases = {
+        {"noname.csv", {"--csv", "noname.csv"}, "no changes\n"},
+        {"noname.json", {"noname.json"}, "no changes\n"},
+        {"exchanged.csv", {"--csv", "exchanged.csv"},
+         "1 change: 1 address changed\nGroup addresses\n"
+         "  ~ 1/0/1: description '' -> 'new desc', central no -> yes, value type none -> 1.001\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szList);
+        std::vector<std::string> args = {"import", "--update"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("--dry-run");
+        const TToolResult dry = RunOnSample(args);
+        ASSERT_TRUE(Succeeded(dry));
+        EXPECT_EQ(ChangeSetText(dry.strOut), c.szChanges);
+    }
+    ASSERT_TRUE(Succeeded(RunOnSample({"import", "--update", "--csv", "exchanged.csv"})));
+    EXPECT_EQ(RunOnSample({"export", "--csv", "1/1"}).strOut, strExchanged);
+}
+
 } // namespace
