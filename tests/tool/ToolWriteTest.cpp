@@ -185,4 +185,28 @@ TEST_F(TToolWriteTest, ParamsRefusesUnknownParametersAndBadValues)
     }
 }
 
+TEST_F(TToolWriteTest, ParamsRefusesANameThatParametersShare)
+{
+    WriteFile("twins.json",
+              R"({"format":"varnok-project","version":2,"project":{"id":1,"name":"House"},)"
+              R"("parameters":[{"id":1,"number":1,"name":"mode","commObjectKey":0},)"
+              R"({"id":2,"number":2,"name":"mode","commObjectKey":0},)"
+              R"({"id":3,"number":3,"name":"delay","commObjectKey":0}],)"
+              R"("devices":[{"id":1,"name":"Switch","parameters":[{"id":1,"parameter":1,"value":0},)"
+              R"({"id":2,"parameter":2,"value":0},{"id":3,"parameter":3,"value":0}]}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "twins.db", "import", "twins.json"})));
+    const std::string strBefore = ReadFile("twins.db");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--db", "twins.db", "params", "--device", "1", "get", "mode"},
+             {"--db", "twins.db", "params", "--device", "1", "set", "mode", "1"},
+             {"--db", "twins.db", "params", "--device", "1", "set", "--name", "mode", "1"}}) {
+        SCOPED_TRACE(args[5]);
+        EXPECT_TRUE(FailedWith(Run(args), 2, "device 1 has 2 parameters named 'mode' (numbers 1 and 2): give the number"));
+        EXPECT_EQ(ReadFile("twins.db"), strBefore);
+    }
+    // Its number and a name of one parameter still choose.
+    EXPECT_TRUE(Succeeded(Run({"--db", "twins.db", "params", "--device", "1", "set", "2", "1"})));
+    EXPECT_TRUE(Succeeded(Run({"--db", "twins.db", "params", "--device", "1", "get", "delay"})));
+}
+
 } // namespace

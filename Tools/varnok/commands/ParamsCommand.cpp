@@ -41,6 +41,7 @@ public:
     int Run(TSubcommand& sub) override;
 
 private:
+    void RefuseSharedName(const TEtsDeviceParam& param, const tagETS_DEVICE_PARAMETER_INFO* pFound) const;
     tagETS_DEVICE_PARAMETER_INFO* FindParameter(TEtsDeviceParam& param) const;
     void SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETER_INFO* pEntry,
                       const TProjectSession& session) const;
@@ -109,6 +110,26 @@ void TParamsCommand::Declare(TSubcommand& sub)
     pSet->add_flag("--text", bText, "write VALUE as the parameter's text instead of its number");
 }
 
+// The library takes the first parameter of a name; a name that more than
+// one parameter has names none of them for sure.
+void TParamsCommand::RefuseSharedName(const TEtsDeviceParam& param, const tagETS_DEVICE_PARAMETER_INFO* pFound) const
+{
+    if (pFound == nullptr)
+        return;
+    std::vector<std::string> numbers;
+    for (const tagETS_DEVICE_PARAMETER_INFO* pEntry = param.pDeviceParameterInfo; pEntry; pEntry = pEntry->pNext)
+        if (EtsRecordText(pEntry->DalParameter.ParameterName) == strKey)
+            numbers.push_back(std::to_string(pEntry->DalParameter.ParameterNumber));
+    if (numbers.size() < 2)
+        return;
+    std::string strNumbers = numbers.front();
+    for (size_t i = 1; i < numbers.size(); ++i)
+        strNumbers += (i + 1 == numbers.size() ? " and " : ", ") + numbers[i];
+    throw TToolError("device " + std::to_string(param.lDeviceId) + " has " + std::to_string(numbers.size()) +
+                         " parameters named '" + strKey + "' (numbers " + strNumbers + "): give the number",
+                     TToolError::iUsageError);
+}
+
 tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& param) const
 {
     tagETS_DEVICE_PARAMETER_INFO* pEntry = nullptr;
@@ -121,6 +142,7 @@ tagETS_DEVICE_PARAMETER_INFO* TParamsCommand::FindParameter(TEtsDeviceParam& par
         pEntry = param.Find(static_cast<int16_t>(*llNumber));
     } else {
         pEntry = param.Find(strKey);
+        RefuseSharedName(param, pEntry);
     }
     if (pEntry == nullptr)
         throw TToolError("device " + std::to_string(param.lDeviceId) + " has no parameter '" + strKey + "'");
