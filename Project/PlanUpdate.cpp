@@ -13,8 +13,9 @@ namespace {
 // Brings plan (a copy of the project) to the list, group by group.
 class TPlanUpdater {
 public:
-    TPlanUpdater(TProjectModel& plan, const TProjectModel& list, TNewGroupIds newIds)
-        : Plan(plan), List(list), NewIds(newIds), Index(plan), bListHasDetails(HasDetails(list))
+    TPlanUpdater(TProjectModel& plan, const TProjectModel& list, TNewGroupIds newIds, bool bMatchByIdArg)
+        : Plan(plan), List(list), NewIds(newIds), Index(plan), bListHasDetails(HasDetails(list)),
+          bMatchById(bMatchByIdArg)
     {
     }
 
@@ -26,6 +27,8 @@ public:
             MiddleFor(middle.first);
         for (const auto& sub : List.SubGroups) {
             const std::optional<TGroupAddressText> address = List.AddressOfSub(sub.first);
+            if (bMatchById && MovedById(sub.first, sub.second, *address))
+                continue;
             const auto existing = Index.Subs.find(address->Value());
             if (existing != Index.Subs.end()) {
                 TSubGroupRow& row = Plan.SubGroups[existing->second];
@@ -87,6 +90,37 @@ private:
         return nLinks;
     }
 
+    // The project's main group lId, of the list's name, given the list's
+    // number when that is free (its middle and sub groups follow): true when
+    // it was.
+    bool MainMovedById(int32_t lId, const TMainGroupRow& listed)
+    {
+        const auto same = Plan.MainGroups.find(lId);
+        if (same == Plan.MainGroups.end() || same->second.strName != listed.strName ||
+            Index.Mains.count(listed.lNumber))
+            return false;
+        same->second.lNumber = listed.lNumber;
+        Index = TGroupIndex(Plan); // every place below it changed
+        return true;
+    }
+
+    // The project's sub group lId, of the list's name, moved to the list's
+    // address when that place is free: true when it was.
+    bool MovedById(int32_t lId, const TSubGroupRow& listed, const TGroupAddressText& address)
+    {
+        const auto same = Plan.SubGroups.find(lId);
+        if (same == Plan.SubGroups.end() || same->second.strName != listed.strName ||
+            Index.Subs.count(address.Value()))
+            return false;
+        Index.Subs.erase(Plan.AddressOfSub(lId)->Value());
+        same->second.lMiddleGroupId = MiddleFor(listed.lMiddleGroupId);
+        same->second.lNumber = listed.lNumber;
+        if (bListHasDetails)
+            same->second.Details = listed.Details;
+        Index.Subs[address.Value()] = lId;
+        return true;
+    }
+
     // A list that gives any address a detail (a JSON export, an exchanged
     // list with descriptions or value types) carries them: its addresses'
     // details are taken. One that gives none (a simple "address;name" list)
@@ -111,6 +145,8 @@ private:
     int32_t MainFor(int32_t lListId)
     {
         const TMainGroupRow& listed = List.MainGroups.at(lListId);
+        if (bMatchById && MainMovedById(lListId, listed))
+            return lListId;
         const auto existing = Index.Mains.find(listed.lNumber);
         if (existing != Index.Mains.end()) {
             TakeName(Plan.MainGroups[existing->second], listed);
@@ -144,6 +180,7 @@ private:
     TNewGroupIds NewIds;
     TGroupIndex Index;
     bool bListHasDetails;
+    bool bMatchById;
 };
 
 } // namespace
@@ -158,7 +195,7 @@ TProjectModel UpdatedPlan(const TProjectModel& current, const TProjectModel& lis
                           TNewGroupIds newIds)
 {
     TProjectModel plan = current;
-    TPlanUpdater updater(plan, list, newIds);
+    TPlanUpdater updater(plan, list, newIds, options.bMatchById);
     updater.TakeGroups();
     if (options.bRemoveAbsent)
         updater.RemoveAbsent(options.bRemoveLinks);

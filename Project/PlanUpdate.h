@@ -2,7 +2,9 @@
 // newer list (a JSON project or a CSV list of group addresses), as the state
 // a change set then leads to (DiffProjects of the two).
 //
-// Matched by address: an address of the list that the project has keeps its
+// With bMatchById, a main group or an address of the list whose id the
+// project has, with the same name, at another place (free in the project)
+// is that group moved, with its links. Otherwise matched by address: an address of the list that the project has keeps its
 // id and takes the list's name (one the list gives without a name keeps its
 // name) and, when the list carries details (any of its addresses has a
 // description, a value type, a flag or a security), the list's details;
@@ -26,6 +28,10 @@ class TSqliteDatabase;
 struct TPlanUpdateOptions {
     bool bRemoveAbsent = false;
     bool bRemoveLinks = false;
+    // The list's sub group ids are its own (a JSON export of this plan): an
+    // address the project has under the list's id and name at another place
+    // is moved there, keeping its id and links.
+    bool bMatchById = false;
 };
 
 // The ids new groups get: above every id of their kind in the database (all

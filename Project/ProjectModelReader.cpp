@@ -1,5 +1,7 @@
 #include "ProjectModelReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "GroupAddressCsv.h"
 #include "HostError.h"
 #include "ProjectAddressForm.h"
@@ -198,4 +200,27 @@ TProjectModel ReadProjectModelCsv(const std::string& strCsvText, int32_t lProjec
     insert.Bind(1, lProjectId).Bind(2, strName).Run();
     ImportGroupAddressCsv(memory, lProjectId, strCsvText);
     return ReadProjectModel(memory.Database(), lProjectId);
+}
+
+bool JsonGivesGroupAddressIds(const std::string& strJsonText)
+{
+    const nlohmann::json document = nlohmann::json::parse(strJsonText, nullptr, false);
+    size_t nGiven = 0;
+    const auto countSubs = [&nGiven](const nlohmann::json& subs) {
+        for (const nlohmann::json& sub : subs) {
+            if (!sub.is_object() || !sub.contains("id"))
+                return false;
+            ++nGiven;
+        }
+        return true;
+    };
+    if (!document.is_object())
+        return false;
+    if (document.contains("groupAddresses") && !countSubs(document["groupAddresses"]))
+        return false;
+    for (const nlohmann::json& main : document.value("groups", nlohmann::json::array()))
+        for (const nlohmann::json& middle : main.value("middles", nlohmann::json::array()))
+            if (!countSubs(middle.value("subs", nlohmann::json::array())))
+                return false;
+    return nGiven != 0;
 }

@@ -50,6 +50,11 @@ TProjectModel ReadProjectModelPart(TSqliteDatabase& db, int32_t lProjectId, cons
 // stores it: "addressForm", else the one form of its flat addresses).
 TProjectModel ReadProjectModelJson(const std::string& strJsonText);
 
+// True when a JSON description gives every group address its id (an
+// export), none assigned by the reader; false for one that gives none or
+// only some, or that does not read.
+bool JsonGivesGroupAddressIds(const std::string& strJsonText);
+
 // The group addresses of a CSV list as a project lProjectId named strName
 // (no devices); as `import --csv` reads it.
 TProjectModel ReadProjectModelCsv(const std::string& strCsvText, int32_t lProjectId, const std::string& strName);

@@ -126,4 +126,23 @@ TEST_F(TToolUpdateTest, NamesAndDetailsAreTakenOnlyWhereTheListGivesThem)
     EXPECT_EQ(RunOnSample({"export", "--csv", "1/1"}).strOut, strExchanged);
 }
 
+// An export carries its ids: a group moved in the copy is moved by the
+// update, with its links, not removed and added again.
+TEST_F(TToolUpdateTest, AnExportWithIdsMovesWhatWasMovedAndKeepsTheLinks)
+{
+    ASSERT_TRUE(Succeeded(Run({"--db", "copy.db", "import", VARNOK_SAMPLE})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "copy.db", "move", "3/-/-", "9/-/-"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "copy.db", "move", "4/0/4", "4/0/200"})));
+    ASSERT_TRUE(Succeeded(Run({"--db", "copy.db", "export", "-o", "copy.json"})));
+    const TToolResult update =
+        RunOnSample({"import", "--update", "copy.json", "--remove-absent", "--remove-links"});
+    ASSERT_TRUE(Succeeded(update));
+    EXPECT_EQ(ChangeSetText(update.strOut), "2 changes: 1 main group moved, 1 address moved\n"
+                                            "Main groups\n"
+                                            "  > 3/-/- moved to 9/-/-\n"
+                                            "Group addresses\n"
+                                            "  > 4/0/4 moved to 4/0/200\n");
+    EXPECT_EQ(Run({"diff", "sample.db", "copy.db"}).iExitCode, 0);
+}
+
 } // namespace

@@ -150,7 +150,9 @@ void TImportCommand::Update(const std::string& strDbPath, const std::string& str
     const TProjectModel list = strCsvPath.empty()
                                    ? ReadProjectModelJson(strText)
                                    : ReadProjectModelCsv(strText, project.lProjectId, project.strName);
-    change.Finish(UpdatedPlan(change.Current(), list, UpdateOptions, TNewGroupIds::AboveAllIn(change.Database())),
+    TPlanUpdateOptions options = UpdateOptions;
+    options.bMatchById = strCsvPath.empty() && JsonGivesGroupAddressIds(strText); // a move in an export stays a move
+    change.Finish(UpdatedPlan(change.Current(), list, options, TNewGroupIds::AboveAllIn(change.Database())),
                   "update from " + ShownInputName(strCsvPath.empty() ? strJsonPath : strCsvPath));
 }
 
