@@ -39,7 +39,7 @@ int TPlanEditCommand::Run(TSubcommand& sub)
         throw TToolError(error.what(),
                          error.Kind == TPlanError::TKind::Invalid ? TToolError::iUsageError : TToolError::iFailure);
     }
-    const TPlanEditWriter writer(edit, form, bDryRun);
+    const TPlanEditWriter writer(edit, form, bDryRun, sub.DbPath());
     if (bJson)
         writer.WriteJson(std::cout);
     else

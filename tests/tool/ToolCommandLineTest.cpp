@@ -106,7 +106,7 @@ TEST_F(TToolCommandLineTest, TheStoredAddressFormIsEveryCommandsDefault)
     // Set by the command; an export carries it into another database.
     const TToolResult set = Run({"--db", "flat.db", "form", "free"});
     ASSERT_TRUE(Succeeded(set));
-    EXPECT_EQ(set.strOut, "The addresses of project 1 'Flat' are shown free from now on.\n");
+    EXPECT_EQ(set.strOut, "The addresses of project 1 'Flat' of 'flat.db' are shown free from now on.\n");
     EXPECT_EQ(Run({"--db", "flat.db", "tree"}).strOut, "Flat (project 1, 2 group addresses)\n"
                                                         "\u251c\u2500\u2500 2051 Kitchen\n"
                                                         "\u2514\u2500\u2500 2565 Hall\n");

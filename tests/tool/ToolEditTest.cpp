@@ -19,7 +19,7 @@ TEST_F(TToolEditTest, MovedMainGroupIsWhatTheDeviceTablesShow)
     const TToolResult moved = RunOnSample({"move", "3/-/-", "5/-/-"});
     ASSERT_TRUE(Succeeded(moved));
     EXPECT_EQ(moved.strOut.substr(0, moved.strOut.find('\n', moved.strOut.find('\n') + 1) + 1),
-              "Moved main group 3/-/- 'Heating' to 5/-/-: 120 group addresses, ids kept.\n"
+              "Moved main group 3/-/- 'Heating' to 5/-/- in project 1 of 'sample.db': 120 group addresses, ids kept.\n"
               "     id  from    to      name\n");
     EXPECT_NE(moved.strOut.find("\n  30021  3/0/21  5/0/21  Living room setpoint\n"), std::string::npos);
 
@@ -88,7 +88,7 @@ TEST_F(TToolEditTest, DeleteWithItsLinksListsThem)
     const TToolResult deleted = RunOnSample({"delete", "4/0/7", "--unlink"});
     ASSERT_TRUE(Succeeded(deleted));
     EXPECT_EQ(deleted.strOut,
-              "Deleted group address 4/0/7 'Presence building': 1 group address, 2 links.\n"
+              "Deleted group address 4/0/7 'Presence building' from project 1 of 'sample.db': 1 group address, 2 links.\n"
               "     id  address  name\n"
               "  40007  4/0/7    Presence building\n"
               "  Links removed:\n"
@@ -202,7 +202,7 @@ TEST_F(TToolEditTest, AnEditWaitsForAnotherWriterAndThenChanges)
     const TToolResult result = runner.Finish(pid);
     EXPECT_EQ(result.iExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut.substr(0, result.strOut.find('\n')),
-              "Moved group address 4/0/12 'Frost protection' to 4/0/13: 1 group address, ids kept.");
+              "Moved group address 4/0/12 'Frost protection' to 4/0/13 in project 1 of 'sample.db': 1 group address, ids kept.");
     EXPECT_NE(RunOnSample({"tree", "4/0/-"}).strOut.find("\u2500 4/0/13 Frost protection\n"), std::string::npos);
 }
 
@@ -213,7 +213,7 @@ TEST_F(TToolEditTest, AProjectKeptTwoLevelReadsTwoPartsAsItsAddresses)
     ASSERT_TRUE(Succeeded(Run({"--db", "flat.db", "import", "flat.json"})));
     const TToolResult renamed = Run({"--db", "flat.db", "rename", "1/3", "Kitchen light"});
     ASSERT_TRUE(Succeeded(renamed));
-    EXPECT_EQ(renamed.strOut, "Renamed group address 1/3 'Kitchen' to 'Kitchen light' (id 12).\n");
+    EXPECT_EQ(renamed.strOut, "Renamed group address 1/3 'Kitchen' to 'Kitchen light' (id 12) in project 1 of 'flat.db'.\n");
     EXPECT_EQ(Run({"--db", "flat.db", "free", "1/-", "-n", "2"}).strOut, "1/0\n1/1\n");
 }
 

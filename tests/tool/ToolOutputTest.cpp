@@ -65,6 +65,10 @@ TEST_F(TToolOutputTest, EveryChangeNamesTheDatabaseItWentInto)
         {{"import", "--csv", "list.csv"}, "into project 1 'Sample Building' of 'sample.db'.\n"},
         {{"params", "--device", "5", "set", "2", "1"}, "Wrote parameter 2 'Rocker B: function' of device 5 in 'sample.db'.\n"},
         {{"profile", "set", "Tool", "greeting", "hello"}, "Stored [Tool] greeting in 'sample.db'.\n"},
+        {{"rename", "1/0/1", "Hall"}, "(id 10001) in project 1 of 'sample.db'.\n"},
+        {{"move", "1/0/2", "9/0/2"}, "to 9/0/2 in project 1 of 'sample.db': 1 group address, ids kept.\n"},
+        {{"delete", "1/0/3", "--unlink"}, "from project 1 of 'sample.db': 1 group address"},
+        {{"form", "two-level"}, "project 1 'Sample Building' of 'sample.db' are shown two-level from now on.\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -75,6 +79,8 @@ TEST_F(TToolOutputTest, EveryChangeNamesTheDatabaseItWentInto)
     const nlohmann::json set = RunJson({"params", "--device", "5", "--json", "set", "2", "2"});
     EXPECT_EQ(set["database"], "sample.db");
     EXPECT_FALSE(RunJson({"params", "--device", "5", "--json", "get", "2"}).contains("database"));
+    EXPECT_EQ(RunJson({"rename", "1/0/4", "Hall dimmer", "--json"})["database"], "sample.db");
+    EXPECT_FALSE(RunJson({"rename", "1/0/4", "Other", "--json", "--dry-run"}).contains("database"));
 }
 
 TEST_F(TToolOutputTest, OutputThatCannotBeWrittenFailsTheCommand)

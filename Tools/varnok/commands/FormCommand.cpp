@@ -47,7 +47,8 @@ int TFormCommand::Run(TSubcommand& sub)
     TSqliteTransaction transaction(db);
     WriteAddressForm(db, project.lProjectId, TAddressForm::Of(strForm));
     transaction.Commit();
-    std::cout << "The addresses of " << strProject << " are shown " << strForm << " from now on.\n";
+    std::cout << "The addresses of " << strProject << " of '" << sub.DbPath() << "' are shown " << strForm
+              << " from now on.\n";
     return 0;
 }
 

@@ -41,23 +41,26 @@ std::string Quoted(const std::string& strName)
 
 } // namespace
 
-TPlanEditWriter::TPlanEditWriter(const TPlanEdit& edit, TGrpAddrForm form, bool bDryRun)
-    : Edit(edit), Form(form), bDryRun(bDryRun)
+TPlanEditWriter::TPlanEditWriter(const TPlanEdit& edit, TGrpAddrForm form, bool bDryRun, std::string strDbPath)
+    : Edit(edit), Form(form), bDryRun(bDryRun), strDbPath(std::move(strDbPath))
 {
 }
 
 std::string TPlanEditWriter::Headline() const
 {
     const std::string strSource = Edit.Source.Describe(Form) + " " + Quoted(Edit.strOldName);
+    const std::string strWhere = " project " + std::to_string(Edit.lProjectId) + " of " + Quoted(strDbPath);
     switch (Edit.Kind) {
     case TPlanEdit::TKind::Rename:
         return "Renamed " + strSource + " to " + Quoted(Edit.strNewName) + " (id " +
-               std::to_string(Edit.Steps.front().Group.lId) + ").";
+               std::to_string(Edit.Steps.front().Group.lId) + ") in" + strWhere + ".";
     case TPlanEdit::TKind::Move:
         return "Moved " + strSource + (Merges(Edit) ? " into " + Edit.Target.Describe(Form) : " to " + Edit.Target.Text(Form)) +
-               ": " + CountedText(Edit.Moved.size(), "group address", "group addresses") + ", ids kept.";
+               " in" + strWhere + ": " + CountedText(Edit.Moved.size(), "group address", "group addresses") +
+               ", ids kept.";
     default:
-        return "Deleted " + strSource + ": " + CountedText(Edit.Deleted.size(), "group address", "group addresses") +
+        return "Deleted " + strSource + " from" + strWhere + ": " +
+               CountedText(Edit.Deleted.size(), "group address", "group addresses") +
                ", " + CountedText(Edit.Unlinked.size(), "link") + ".";
     }
 }
@@ -121,6 +124,8 @@ void TPlanEditWriter::WriteJson(std::ostream& out) const
                                        {"summary", Edit.Summary(Form)},
                                        {"source", Edit.Source.Text(Form)},
                                        {"name", Edit.strOldName}};
+    if (!bDryRun)
+        document["database"] = strDbPath;
     if (Edit.Kind == TPlanEdit::TKind::Rename)
         document["newName"] = Edit.strNewName;
     if (Edit.Kind == TPlanEdit::TKind::Move) {
