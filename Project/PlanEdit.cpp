@@ -20,11 +20,21 @@ std::string TPlanEdit::Summary(TGrpAddrForm form) const
         return "rename " + strSource + " to " + Quoted(strNewName);
     case TKind::Move:
         return "move " + strSource + " to " + Target.Text(form) + " (" +
-               CountedText(Moved.size(), "group address", "group addresses") + ", ids kept)";
+               CountedText(Moved.size(), "group address", "group addresses") + ", ids kept" +
+               (Removed.empty() ? "" : "; removed " + RemovedText(form)) + ")";
     default:
         return "delete " + strSource + " (" + CountedText(Deleted.size(), "group address", "group addresses") + ", " +
                CountedText(Unlinked.size(), "link") + ")";
     }
+}
+
+std::string TPlanEdit::RemovedText(TGrpAddrForm form) const
+{
+    std::string strText;
+    for (const TRemovedGroup& removed : Removed)
+        strText += (strText.empty() ? "" : ", ") + removed.Place.Describe(form) + " " +
+                   Quoted(removed.Group.strName) + " (id " + std::to_string(removed.Group.lId) + ")";
+    return strText;
 }
 
 void ApplyPlanEdit(TSqliteDatabase& db, const TPlanEdit& edit)

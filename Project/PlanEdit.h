@@ -46,6 +46,12 @@ struct TMovedAddress {
     std::string strName;
 };
 
+// A group a move into an existing group empties and removes.
+struct TRemovedGroup {
+    TAddressRange Place;
+    TStoredGroup Group;
+};
+
 struct TPlanEdit {
     enum class TKind { Rename, Move, Delete };
 
@@ -59,10 +65,16 @@ struct TPlanEdit {
     std::vector<TMovedAddress> Moved;    // Move: every address of the source
     std::vector<TStoredAddress> Deleted; // Delete: every address removed
     std::vector<TStoredUse> Unlinked;    // Delete: the links removed with them
+    std::vector<TRemovedGroup> Removed;  // Move into an existing group: the groups emptied and removed
+
+    // "main group 1/-/- 'Lighting' (id 101), middle group 1/0/- 'Hall' (id
+    // 1010)": the groups Removed names; "" when there are none.
+    std::string RemovedText(TGrpAddrForm form = TGrpAddrForm::ThreeLevel) const;
 
     // One line naming the change, as the log file keeps it: "rename 1/2/5
     // 'Bath' to 'Bathroom'", "move 1/-/- 'Lighting' to 5/-/- (4 group
-    // addresses, ids kept)", "delete 1/2/- 'Upstairs' (2 group addresses,
+    // addresses, ids kept)", with "; removed ..." after "ids kept" when a
+    // move empties groups, "delete 1/2/- 'Upstairs' (2 group addresses,
     // 1 link)".
     std::string Summary(TGrpAddrForm form = TGrpAddrForm::ThreeLevel) const;
 };

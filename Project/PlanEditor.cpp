@@ -154,6 +154,23 @@ void TPlanEditor::ExpectNoCollision(const TPlanEdit& edit)
                      "cannot move " + edit.Source.Describe() + " to " + edit.Target.Text() + strWhere);
 }
 
+void TPlanEditor::NoteRemovedGroups(TPlanEdit& edit, const TStoredGroup& group, const TStoredGroup& there)
+{
+    edit.Removed.push_back({edit.Source, group});
+    if (group.Level != TGroupLevel::Main)
+        return;
+    std::set<int> numbersThere;
+    for (const TStoredGroup& middle : Store.MiddleGroups(there.lId))
+        numbersThere.insert(middle.lNumber);
+    for (const TStoredGroup& middle : Store.MiddleGroups(group.lId))
+        if (numbersThere.count(middle.lNumber) != 0) {
+            TGroupAddressText place = *edit.Source.Place();
+            place.Level = TGroupLevel::Middle;
+            place.lMiddle = middle.lNumber;
+            edit.Removed.push_back({TAddressRange(place), middle});
+        }
+}
+
 TPlanEdit TPlanEditor::Move(const TAddressRange& source, const TAddressRange& target)
 {
     if (target.Kind() != source.Kind())
@@ -173,6 +190,7 @@ TPlanEdit TPlanEditor::Move(const TAddressRange& source, const TAddressRange& ta
     if (there) {
         ExpectNoCollision(edit); // an address that is there always collides
         edit.Steps.push_back({TPlanStep::TOp::Merge, group, there->lId});
+        NoteRemovedGroups(edit, group, *there);
         return edit;
     }
     TStoredGroup moved = group;

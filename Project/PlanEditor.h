@@ -48,6 +48,9 @@ private:
     // main and middle group above it that are missing.
     int32_t TargetParent(const TGroupAddressText& target, TPlanEdit& edit);
     void ExpectNoCollision(const TPlanEdit& edit);
+    // The groups a merge of group into there empties: group, and for a main
+    // group its middle groups whose number there has too.
+    void NoteRemovedGroups(TPlanEdit& edit, const TStoredGroup& group, const TStoredGroup& there);
 
     TSqliteDatabase& Db;
     TGroupRangeStore Store;

@@ -119,6 +119,33 @@ TEST_F(TToolEditTest, RenameAndMoveAsJson)
     EXPECT_NE(RunOnSample({"tree", "4/0/-"}).strOut.find("\u2500 4/0 Whole building\n"), std::string::npos);
 }
 
+TEST_F(TToolEditTest, AMoveIntoAnExistingGroupNamesTheGroupsItEmptied)
+{
+    ASSERT_TRUE(Succeeded(RunOnSample({"add", "6/0/200", "Six"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"rename", "6/0/-", "Mid six"})));
+    const std::string strBefore = ReadFile("sample.db");
+
+    const TToolResult middle = RunOnSample({"move", "1/0/-", "6/0/-"});
+    ASSERT_TRUE(Succeeded(middle));
+    EXPECT_NE(middle.strOut.find(": 40 group addresses, ids kept.\n"
+                                 "  removed middle group 1/0/- 'Ground floor' (id 1010, now empty)\n"),
+              std::string::npos)
+        << middle.strOut;
+    EXPECT_NE(ReadFile("Sample Building.log")
+                  .find("\tmove 1/0/- 'Ground floor' to 6/0/- (40 group addresses, ids kept; removed middle group "
+                        "1/0/- 'Ground floor' (id 1010))\n"),
+              std::string::npos);
+
+    // A main group: the main group and each middle group the target has too.
+    WriteFile("sample.db", strBefore);
+    const nlohmann::json main = RunJson({"move", "1/-/-", "6/-/-", "--json"});
+    EXPECT_EQ(main["removed"], (nlohmann::json{{{"level", "main"}, {"range", "1/-/-"}, {"id", 101}, {"name", "Lighting"}},
+                                               {{"level", "middle"}, {"range", "1/0/-"}, {"id", 1010},
+                                                {"name", "Ground floor"}}}));
+    // A move to a new place removes nothing.
+    EXPECT_EQ(RunJson({"move", "6/-/-", "7/-/-", "--json", "--dry-run"})["removed"], nlohmann::json::array());
+}
+
 TEST_F(TToolEditTest, FreeAddressesInTheFormGiven)
 {
     struct TCase {

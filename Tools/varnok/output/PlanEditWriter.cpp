@@ -72,6 +72,9 @@ void TPlanEditWriter::WriteText(std::ostream& out) const
         if (step.Op == TPlanStep::TOp::Make)
             out << "  made " << MadePlace(Edit, step.Group).Describe(Form) << " (id " << step.Group.lId
                 << ", no name)\n";
+    for (const TRemovedGroup& removed : Edit.Removed)
+        out << "  removed " << removed.Place.Describe(Form) << " " << Quoted(removed.Group.strName) << " (id "
+            << removed.Group.lId << ", now empty)\n";
     if (!Edit.Moved.empty()) {
         TTextTable table({{"id", true}, {"from", false}, {"to", false}, {"name", false}});
         for (const TMovedAddress& moved : Edit.Moved)
@@ -106,6 +109,12 @@ void TPlanEditWriter::WriteJson(std::ostream& out) const
             made.push_back({{"level", LevelName(step.Group.Level)},
                             {"range", MadePlace(Edit, step.Group).Text(Form)},
                             {"id", step.Group.lId}});
+    nlohmann::ordered_json removed = nlohmann::ordered_json::array();
+    for (const TRemovedGroup& group : Edit.Removed)
+        removed.push_back({{"level", LevelName(group.Group.Level)},
+                           {"range", group.Place.Text(Form)},
+                           {"id", group.Group.lId},
+                           {"name", group.Group.strName}});
     nlohmann::ordered_json moved = nlohmann::ordered_json::array();
     for (const TMovedAddress& address : Edit.Moved)
         moved.push_back({{"id", address.lId}, {"from", Address(address.From)}, {"to", Address(address.To)},
@@ -132,6 +141,7 @@ void TPlanEditWriter::WriteJson(std::ostream& out) const
         document["target"] = Edit.Target.Text(Form);
         document["merged"] = Merges(Edit);
         document["made"] = std::move(made);
+        document["removed"] = std::move(removed);
         document["moved"] = std::move(moved);
     }
     if (Edit.Kind == TPlanEdit::TKind::Delete) {
