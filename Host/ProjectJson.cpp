@@ -35,24 +35,24 @@ std::string ValueTypeText(const std::optional<TValueType>& type)
 
 // The details of a sub group row from column lFirst on (SqlColumns), added to
 // its element.
-void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst)
+void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst, TInvalidTexts* pInvalid)
 {
     const TGroupAddressDetails details = TGroupAddressDetails::FromRow(sub, lFirst);
-    element["description"] = ExportedText(sub, lFirst, "sub group", "description");
+    element["description"] = ExportedText(sub, lFirst, "sub group", "description", pInvalid);
     element["central"] = details.bCentral;
     element["unfiltered"] = details.bUnfiltered;
-    element["security"] = ExportedText(sub, lFirst + 3, "sub group", "security");
+    element["security"] = ExportedText(sub, lFirst + 3, "sub group", "security", pInvalid);
     element["valueType"] = ValueTypeText(details.ValueType);
 }
 
-TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool bDetails)
+TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool bDetails, TInvalidTexts* pInvalid)
 {
     const std::string strSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
                                " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
-    return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [bDetails](const TSqliteStatement& sub) {
-        TOrderedJson element{{"number", sub.Int(1)}, {"name", ExportedText(sub, 2, "sub group")}, {"id", sub.Int(0)}};
+    return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [bDetails, pInvalid](const TSqliteStatement& sub) {
+        TOrderedJson element{{"number", sub.Int(1)}, {"name", ExportedText(sub, 2, "sub group", "name", pInvalid)}, {"id", sub.Int(0)}};
         if (bDetails)
-            AddDetails(element, sub, 3);
+            AddDetails(element, sub, 3, pInvalid);
         else
             element["valueType"] = ValueTypeText(TGroupAddressDetails::FromRow(sub, 3).ValueType);
         return element;
@@ -61,61 +61,62 @@ TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool b
 
 // Main and middle groups by number, with their sub groups when bSubs (with
 // all their details when bDetails, else only the value type).
-TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails)
+TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails, TInvalidTexts* pInvalid)
 {
     const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
                                    " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
     const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
                                      " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
-    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, bDetails, &strMiddleSql](const TSqliteStatement& main) {
+    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, bDetails, pInvalid, &strMiddleSql](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
-            db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs, bDetails](const TSqliteStatement& middle) {
+            db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs, bDetails, pInvalid](const TSqliteStatement& middle) {
                 TOrderedJson group{{"number", middle.Int(1)},
-                                   {"name", ExportedText(middle, 2, "middle group")},
+                                   {"name", ExportedText(middle, 2, "middle group", "name", pInvalid)},
                                    {"id", middle.Int(0)},
-                                   {"description", ExportedText(middle, 3, "middle group", "description")}};
+                                   {"description", ExportedText(middle, 3, "middle group", "description", pInvalid)}};
                 if (bSubs)
-                    group["subs"] = SubGroupsAsJson(db, middle.Int(0), bDetails);
+                    group["subs"] = SubGroupsAsJson(db, middle.Int(0), bDetails, pInvalid);
                 return group;
             });
         return TOrderedJson{{"number", main.Int(1)},
-                            {"name", ExportedText(main, 2, "main group")},
+                            {"name", ExportedText(main, 2, "main group", "name", pInvalid)},
                             {"id", main.Int(0)},
-                            {"description", ExportedText(main, 3, "main group", "description")},
+                            {"description", ExportedText(main, 3, "main group", "description", pInvalid)},
                             {"middles", middles}};
     });
 }
 
 // Every sub group as a flat address in the form given, by address.
-TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form, bool bDetails)
+TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form, bool bDetails,
+                                  TInvalidTexts* pInvalid)
 {
     const std::string strSql =
         "SELECT s.id, g.number, m.number, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
         " FROM sub_groups s "
         "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
         "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number";
-    return RowsAsJson(db, strSql.c_str(), lProjectId, [form, bDetails](const TSqliteStatement& sub) {
+    return RowsAsJson(db, strSql.c_str(), lProjectId, [form, bDetails, pInvalid](const TSqliteStatement& sub) {
         TGroupAddressText address;
         address.lMain = static_cast<int>(sub.Int(1));
         address.lMiddle = static_cast<int>(sub.Int(2));
         address.lSub = static_cast<int>(sub.Int(3));
         TOrderedJson element{
-            {"address", address.ToString(form)}, {"name", ExportedText(sub, 4, "sub group")}, {"id", sub.Int(0)}};
+            {"address", address.ToString(form)}, {"name", ExportedText(sub, 4, "sub group", "name", pInvalid)}, {"id", sub.Int(0)}};
         if (bDetails)
-            AddDetails(element, sub, 5);
+            AddDetails(element, sub, 5, pInvalid);
         else
             element["valueType"] = ValueTypeText(TGroupAddressDetails::FromRow(sub, 5).ValueType);
         return element;
     });
 }
 
-TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
+TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device, TInvalidTexts* pInvalid)
 {
     const TOrderedJson parameters = RowsAsJson(
         db, "SELECT id, parameter_id, value_long, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id",
-        device.Int(0), [](const TSqliteStatement& row) {
+        device.Int(0), [pInvalid](const TSqliteStatement& row) {
             return TOrderedJson{
-                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", ExportedText(row, 3, "device parameter", "text")}};
+                {"id", row.Int(0)}, {"parameter", row.Int(1)}, {"value", row.Int(2)}, {"text", ExportedText(row, 3, "device parameter", "text", pInvalid)}};
         });
     const TOrderedJson objects = RowsAsJson(
         db, "SELECT id, comm_object_id, number, flag FROM device_objects WHERE device_id = ?1 ORDER BY id",
@@ -128,12 +129,12 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device)
             return TOrderedJson{{"id", object.Int(0)}, {"commObject", object.Int(1)}, {"number", object.Int(2)},
                                 {"flag", object.Int(3)}, {"links", links}};
         });
-    return TOrderedJson{{"id", device.Int(0)}, {"name", ExportedText(device, 1, "device")}, {"parameters", parameters},
+    return TOrderedJson{{"id", device.Int(0)}, {"name", ExportedText(device, 1, "device", "name", pInvalid)}, {"parameters", parameters},
                         {"objects", objects}};
 }
 
 TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form,
-                           bool bDetails)
+                           bool bDetails, TInvalidTexts* pInvalid)
 {
     if (!TUtf8Text::IsValid(strName))
         throw THostError("the project's name is not UTF-8");
@@ -143,30 +144,30 @@ TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::s
     document["project"] = TOrderedJson{
         {"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(StoredAddressForm(db, lProjectId))}};
     const bool bNested = form == TGrpAddrForm::ThreeLevel;
-    document["groups"] = GroupsAsJson(db, lProjectId, bNested, bDetails);
+    document["groups"] = GroupsAsJson(db, lProjectId, bNested, bDetails, pInvalid);
     if (!bNested)
-        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form, bDetails);
+        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form, bDetails, pInvalid);
     document["parameters"] = RowsAsJson(
         db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
-        [](const TSqliteStatement& row) {
+        [pInvalid](const TSqliteStatement& row) {
             return TOrderedJson{
-                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", ExportedText(row, 2, "parameter")},
+                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", ExportedText(row, 2, "parameter", "name", pInvalid)},
                 {"commObjectKey", row.Int(3)}};
         });
     const std::string strCommObjectsSql = "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " +
                                           CommObjectTypeColumns(db, "c") +
                                           " FROM comm_objects c WHERE c.project_id = ?1 ORDER BY c.id";
-    document["commObjects"] = RowsAsJson(db, strCommObjectsSql.c_str(), lProjectId, [](const TSqliteStatement& row) {
+    document["commObjects"] = RowsAsJson(db, strCommObjectsSql.c_str(), lProjectId, [pInvalid](const TSqliteStatement& row) {
         return TOrderedJson{{"id", row.Int(0)},
                             {"key", row.Int(1)},
                             {"parameterValue", row.Int(2)},
                             {"number", row.Int(3)},
-                            {"name", ExportedText(row, 4, "communication object")},
+                            {"name", ExportedText(row, 4, "communication object", "name", pInvalid)},
                             {"valueType", ValueTypeText(ValueTypeOfColumns(row, 5))},
                             {"sizeBits", row.Int(7)}};
     });
     document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
-                                     [&db](const TSqliteStatement& device) { return DeviceAsJson(db, device); });
+                                     [&db, pInvalid](const TSqliteStatement& device) { return DeviceAsJson(db, device, pInvalid); });
     return document;
 }
 
@@ -183,7 +184,7 @@ std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrFor
 }
 
 nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form,
-                                             bool bAddressDetails)
+                                             bool bAddressDetails, TInvalidTexts* pInvalid)
 {
     TSqliteDatabase& db = host.Database();
     host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows
@@ -192,7 +193,7 @@ nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProject
         throw THostError("no project " + std::to_string(lProjectId));
 
     try {
-        return ProjectAsJson(db, lProjectId, project.Text(0), form, bAddressDetails);
+        return ProjectAsJson(db, lProjectId, project.Text(0), form, bAddressDetails, pInvalid);
     } catch (const THostError& error) {
         throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ExportedText.h"
 #include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
@@ -31,7 +32,10 @@ std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
 // project check) rather than writing it out; the same failures. Without
 // bAddressDetails the group addresses carry number, name, id and value type
 // only (description, flags and security are then not exported, nor checked).
+// With pInvalid a text that is not UTF-8 (but the project's name) is no
+// failure: the document holds its marked form and pInvalid the record.
 nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId,
-                                             TGrpAddrForm form = TGrpAddrForm::ThreeLevel, bool bAddressDetails = true);
+                                             TGrpAddrForm form = TGrpAddrForm::ThreeLevel, bool bAddressDetails = true,
+                                             TInvalidTexts* pInvalid = nullptr);
 
 #endif

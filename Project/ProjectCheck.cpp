@@ -27,6 +27,7 @@ const char* const szUnlinkedObject = "unlinked-object";
 const char* const szEmptyGroup = "empty-group";
 const char* const szSameName = "same-name";
 const char* const szCutName = "cut-name";
+const char* const szNameNotUtf8 = "name-not-utf8";
 
 using TRole = TFindingRef::TRole;
 
@@ -40,6 +41,7 @@ struct TCheckInput {
     TGrpAddrForm Form;
     const TValueTypeCheck& ValueTypes;
     TFindings& Notes; // what is worth knowing but no finding
+    const TInvalidTexts& InvalidTexts; // of the export, in its order
 };
 
 std::string Quoted(const std::string& strText)
@@ -347,68 +349,113 @@ TFindingRef PlainRef(TRole role, const TDocument& element)
     return {role, IdOf(element), "", "", std::nullopt, std::nullopt};
 }
 
-void CheckGroupNames(const TCheckInput& input, TFindings& findings)
+// Calls visit(element, ref, text, field, read, record, what) for every name
+// (and device parameter text) of the export in report order: field and read
+// give its host record, record and what its words in the export's refusal.
+template <class TVisit>
+void ForEachGroupText(const TCheckInput& input, TVisit visit)
 {
     TSqliteHost& host = input.Host;
     for (const TDocument& main : input.Document.at("groups")) {
         const int32_t lMainId = IdOf(main);
         const std::string strMain = std::to_string(NumberOf(main));
-        CheckText(findings, "main group " + strMain + " (id " + Id(main) + ")", PlainRef(TRole::MainGroup, main),
+        visit("main group " + strMain + " (id " + Id(main) + ")", PlainRef(TRole::MainGroup, main),
                   main.at("name"), &DAL_MAINGROUP::Name,
-                  [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); });
+                  [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); },
+              "main group", "name");
         for (const TDocument& middle : main.at("middles")) {
             const int32_t lMiddleId = IdOf(middle);
             const std::string strMiddle = strMain + "/" + std::to_string(NumberOf(middle));
-            CheckText(findings, "middle group " + strMiddle + " (id " + Id(middle) + ")",
+            visit("middle group " + strMiddle + " (id " + Id(middle) + ")",
                       PlainRef(TRole::MiddleGroup, middle), middle.at("name"), &DAL_MIDDLEGROUP::Name,
-                      [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); });
+                      [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
+                  "middle group", "name");
             for (const TDocument& sub : middle.at("subs")) {
                 const int32_t lSubId = IdOf(sub);
                 const uint16_t wValue = SubValue(NumberOf(main), NumberOf(middle), NumberOf(sub));
                 TFindingRef address = AddressRef(input, lSubId, wValue, "");
-                CheckText(findings, "group address " + address.strAddress + " (id " + Id(sub) + ")", address,
+                visit("group address " + address.strAddress + " (id " + Id(sub) + ")", address,
                           sub.at("name"), &DAL_SUBGROUP::Name,
-                          [&](DAL_SUBGROUP* p) { return host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); });
+                          [&](DAL_SUBGROUP* p) { return host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); },
+                      "sub group", "name");
             }
         }
     }
 }
 
-void CheckOtherNames(const TCheckInput& input, TFindings& findings)
+template <class TVisit>
+void ForEachOtherText(const TCheckInput& input, TVisit visit)
 {
     TSqliteHost& host = input.Host;
     const TDocument& document = input.Document;
     for (const TDocument& parameter : document.at("parameters")) {
         const int32_t lId = IdOf(parameter);
-        CheckText(findings, "parameter " + Id(parameter), PlainRef(TRole::Parameter, parameter), parameter.at("name"),
+        visit("parameter " + Id(parameter), PlainRef(TRole::Parameter, parameter), parameter.at("name"),
                   &DAL_PARAMETER::ParameterName,
-                  [&](DAL_PARAMETER* p) { return host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
+                  [&](DAL_PARAMETER* p) { return host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+              "parameter", "name");
     }
     for (const TDocument& object : document.at("commObjects")) {
         const int32_t lId = IdOf(object);
-        CheckText(findings, "communication object " + Id(object), PlainRef(TRole::CommObject, object),
+        visit("communication object " + Id(object), PlainRef(TRole::CommObject, object),
                   object.at("name"), &DAL_COMM_OBJECT::Name,
-                  [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); });
+                  [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+              "communication object", "name");
     }
     for (const TDocument& device : document.at("devices")) {
         const int32_t lDeviceId = IdOf(device);
         const std::string strDevice = "device " + Id(device);
         const TFindingRef deviceRef = PlainRef(TRole::Device, device);
-        CheckText(findings, strDevice, deviceRef, device.at("name"), &DAL_DEVICE::Name,
-                  [&](DAL_DEVICE* p) { return host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); });
+        visit(strDevice, deviceRef, device.at("name"), &DAL_DEVICE::Name,
+                  [&](DAL_DEVICE* p) { return host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); },
+              "device", "name");
         for (const TDocument& parameter : device.at("parameters")) {
             const int32_t lId = IdOf(parameter);
-            CheckText(findings, strDevice + " parameter value " + Id(parameter),
+            visit(strDevice + " parameter value " + Id(parameter),
                       PlainRef(TRole::DeviceParameter, parameter), parameter.at("text"), &DAL_DEVICE_PARAM::ValueString,
-                      [&](DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); }, "text");
+                      [&](DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); },
+                  "device parameter", "text");
         }
     }
 }
 
+template <class TVisit>
+void ForEachText(const TCheckInput& input, TVisit visit)
+{
+    ForEachGroupText(input, visit);
+    ForEachOtherText(input, visit);
+}
+
+// The export's marked form of a text that is not UTF-8, or null.
+const TInvalidText* InvalidText(const TCheckInput& input, const std::string& strRecord, int64_t lId,
+                                const std::string& strField)
+{
+    for (const TInvalidText& text : input.InvalidTexts)
+        if (text.lId == lId && text.strRecord == strRecord && text.strField == strField)
+            return &text;
+    return nullptr;
+}
+
 void FindCutNames(const TCheckInput& input, TFindings& findings)
 {
-    CheckGroupNames(input, findings);
-    CheckOtherNames(input, findings);
+    ForEachText(input, [&](const std::string& strElement, const TFindingRef& ref, const std::string& strFull,
+                           auto pField, auto read, const char* szRecord, const char* szWhat) {
+        if (!InvalidText(input, szRecord, ref.lId, szWhat)) // the record keeps the bytes the export marked
+            CheckText(findings, strElement, ref, strFull, pField, read, szWhat);
+    });
+}
+
+// Each text the export met that is not UTF-8 (a name, text or description),
+// named by its element in report order: the other kinds read its marked form.
+void FindNamesNotUtf8(const TCheckInput& input, TFindings& findings)
+{
+    ForEachText(input, [&](const std::string& strElement, const TFindingRef& ref, const std::string&, auto, auto,
+                           const char* szRecord, const char*) {
+        for (const TInvalidText& text : input.InvalidTexts)
+            if (text.lId == ref.lId && text.strRecord == szRecord)
+                findings.push_back({szNameNotUtf8, strElement,
+                                    "its " + text.strField + " is not UTF-8: shown as " + Quoted(text.strShown), {ref}});
+    });
 }
 
 // ---- value types
@@ -458,6 +505,7 @@ const std::vector<TKindRow>& KindRows()
         {{szSameName, "name used twice in a middle group", "names used twice in a middle group", false},
          FindSameNames},
         {{szCutName, "cut name", "cut names", false}, FindCutNames},
+        {{szNameNotUtf8, "name that is not UTF-8", "names that are not UTF-8", false}, FindNamesNotUtf8},
     };
     return rows;
 }
@@ -488,23 +536,29 @@ TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, 
 {
     const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
                                 host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable, pBoxes);
-    Find(host, tables, ExportProjectDocument(host, project.lProjectId), kinds, form);
+    TInvalidTexts invalid;
+    const nlohmann::ordered_json document =
+        ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, true, &invalid);
+    Find(host, tables, document, invalid, kinds, form);
 }
 
 TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
                              const std::set<std::string>& kinds, TGrpAddrForm form)
 {
     // No kind reads an address's details but its value type.
-    Find(host, tables, ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, false), kinds, form);
+    TInvalidTexts invalid;
+    const nlohmann::ordered_json document =
+        ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, false, &invalid);
+    Find(host, tables, document, invalid, kinds, form);
 }
 
 void TProjectCheck::Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
-                         const std::set<std::string>& kinds, TGrpAddrForm form)
+                         const TInvalidTexts& invalid, const std::set<std::string>& kinds, TGrpAddrForm form)
 {
     nDevices = tables.Devices.size();
     nGroupAddresses = tables.Tree.SubGroupCount();
     const TValueTypeCheck valueTypes(document, form);
-    const TCheckInput input{host, tables, document, form, valueTypes, Notes};
+    const TCheckInput input{host, tables, document, form, valueTypes, Notes, invalid};
     for (const TKindRow& row : KindRows())
         if (kinds.empty() || kinds.count(row.Kind.szName) != 0)
             row.Find(input, Findings);

@@ -30,6 +30,9 @@
 //   cut-name                  a name (or a device parameter's text) longer
 //                             than its host record keeps; the finding shows
 //                             the record's text
+//   name-not-utf8             a name (or text, description) that is not
+//                             UTF-8, written by another program; the other
+//                             kinds read it with each bad byte as \xFF
 // Within a kind: devices in id order, their objects in collection order,
 // groups and group addresses in tree order. Addresses are written in the form
 // given. THostError and the library's Exception of the reads pass through; a
@@ -45,6 +48,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ExportedText.h"
 #include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
@@ -119,7 +123,7 @@ public:
 
 private:
     void Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
-              const std::set<std::string>& kinds, TGrpAddrForm form);
+              const TInvalidTexts& invalid, const std::set<std::string>& kinds, TGrpAddrForm form);
 };
 
 #endif

@@ -254,6 +254,17 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
           "device 7 parameter value 71: its text has 1001 bytes, the record keeps 1000: shown as '" +
               std::string(1000, 't') + "'"},
          "3 findings (3 cut names)"},
+        {"texts another program wrote that are not UTF-8",
+         [](nlohmann::json&) {},
+         "UPDATE main_groups SET name = CAST(X'C0AF' AS TEXT);"
+         "UPDATE sub_groups SET name = CAST(X'4C69FF' AS TEXT) WHERE id = 101;"
+         "UPDATE comm_objects SET name = CAST(X'5377E282' AS TEXT) WHERE id = 10;"
+         "UPDATE device_parameters SET value_string = CAST(X'EDA080' AS TEXT) WHERE id = 71;",
+         {"main group 1 (id 1): its name is not UTF-8: shown as '\\xC0\\xAF'",
+          "group address 1/0/1 (id 101): its name is not UTF-8: shown as 'Li\\xFF'",
+          "communication object 10: its name is not UTF-8: shown as 'Sw\\xE2\\x82'",
+          "device 7 parameter value 71: its text is not UTF-8: shown as '\\xED\\xA0\\x80'"},
+         "4 findings (4 names that are not UTF-8)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -280,6 +291,21 @@ TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
                           document["findings"][i]["text"].get<std::string>(),
                       c.Findings[i]);
     }
+}
+
+TEST_F(TToolProjectCheckTest, OnlyTheCheckGoesOnPastANameThatIsNotUtf8)
+{
+    WriteFile("annex.json", szCleanAnnex);
+    ASSERT_TRUE(Succeeded(Run({"--db", "annex.db", "import", "annex.json"})));
+    RunSql(PathOf("annex.db"), "UPDATE sub_groups SET name = CAST(X'626164FF' AS TEXT) WHERE id = 101");
+
+    EXPECT_TRUE(FailedWith(Run({"--db", "annex.db", "export"}), 1,
+                           "cannot export project 2: sub group 101: the name is not UTF-8"));
+    const TToolResult check = Run({"--db", "annex.db", "check", "--skip", "name-not-utf8"});
+    EXPECT_TRUE(Succeeded(check)) << check.strOut << check.strErr;
+    EXPECT_EQ(Run({"--db", "annex.db", "check", "--only", "name-not-utf8"}).strOut,
+              "group address 1/0/1 (id 101): its name is not UTF-8: shown as 'bad\\xFF'\n"
+              "Project 2 'Annex': 1 device, 1 group address: 1 finding (1 name that is not UTF-8)\n");
 }
 
 TEST_F(TToolProjectCheckTest, DeviceOverTheGroupNumberLimit)
