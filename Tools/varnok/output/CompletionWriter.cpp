@@ -125,7 +125,7 @@ void WriteBashLevel(std::ostringstream& out, const TCommandModel& command, const
         WriteBashLevel(out, sub, strFunction + "_" + FunctionName(sub.strName));
 }
 
-// ---- zsh: _arguments specifications
+// ---- zsh: the option lines of _arguments
 
 std::string ZshEscaped(const std::string& strText)
 {
