@@ -153,12 +153,15 @@ void Read(const TJsonElement& json, TDeviceObjectRow& row)
 
 TOrderedJson AsJson(const TLinkRow& row)
 {
-    return {{"flag", row.lFlag}};
+    TOrderedJson json = {{"flag", row.lFlag}};
+    if (row.lId != 0)
+        json["id"] = row.lId;
+    return json;
 }
 void Read(const TJsonElement& json, TLinkRow& row)
 {
-    json.ExpectObject({"flag"});
-    row = {Number(json, "flag", 0, lUint16Max)};
+    json.ExpectObject({"flag", "id"});
+    row = {Number(json, "flag", 0, lUint16Max), json.Has("id") ? json.Id("id") : 0};
 }
 
 // ---- keys ------------------------------------------------------------------

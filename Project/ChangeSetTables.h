@@ -293,10 +293,13 @@ struct TRowTable<TLinkRow> {
         "JOIN devices d ON d.id = o.device_id WHERE l.device_object_id = ?1 AND l.sub_group_id = ?2 AND d.project_id = ?3";
     static constexpr const char* szAnywhere =
         "SELECT 1 FROM sub_group_links WHERE device_object_id = ?1 AND sub_group_id = ?2";
+    // A link put back (an undo) gets its row id again while that is free, so
+    // that its object's links are in their stored order; else a new one.
     static constexpr const char* szInsert =
-        "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) VALUES (?1, ?2, ?4)";
-    static constexpr const char* szUpdate =
-        "UPDATE sub_group_links SET flag = ?4 WHERE device_object_id = ?1 AND sub_group_id = ?2";
+        "INSERT INTO sub_group_links (id, device_object_id, sub_group_id, flag) VALUES ((SELECT ?5 WHERE ?5 > 0 AND "
+        "NOT EXISTS (SELECT 1 FROM sub_group_links WHERE id = ?5)), ?1, ?2, ?4)";
+    static constexpr const char* szUpdate = "UPDATE sub_group_links SET flag = ?4 WHERE device_object_id = ?1 AND "
+                                            "sub_group_id = ?2 AND ?5 IS NOT NULL"; // ?5: the id, not changed
     static constexpr const char* szDelete = "DELETE FROM sub_group_links WHERE device_object_id = ?1 AND sub_group_id = ?2";
     static constexpr const char* szPark = nullptr;
     static constexpr const char* szTaken = nullptr;
@@ -310,7 +313,10 @@ struct TRowTable<TLinkRow> {
         return "of device object " + std::to_string(key.first) + " to sub group " + std::to_string(key.second);
     }
     static TLinkRow Read(const TSqliteStatement& row) { return {static_cast<int>(row.Int(0))}; }
-    static void Bind(TSqliteStatement& statement, int lFirst, const TLinkRow& row) { statement.Bind(lFirst, row.lFlag); }
+    static void Bind(TSqliteStatement& statement, int lFirst, const TLinkRow& row)
+    {
+        statement.Bind(lFirst, row.lFlag).Bind(lFirst + 1, row.lId);
+    }
     static std::pair<int64_t, int> Place(const TLinkRow& row, int32_t lProjectId) { return NoPlace(row, lProjectId); }
 };
 

@@ -113,6 +113,9 @@ using TLinkKey = std::pair<int32_t, int32_t>;
 
 struct TLinkRow {
     int lFlag = 0;
+    // Its row id (0: not known), which orders an object's links as they were
+    // stored; no part of what the link is, so not compared.
+    int32_t lId = 0;
     bool operator==(const TLinkRow& other) const { return lFlag == other.lFlag; }
 };
 

@@ -84,12 +84,12 @@ void ReadGroups(TSqliteDatabase& db, TProjectModel& model, std::optional<int> ma
     if (!mainNumber)
         return;
     ForEachRow(db,
-               "SELECT l.device_object_id, l.sub_group_id, l.flag FROM sub_group_links l "
+               "SELECT l.device_object_id, l.sub_group_id, l.flag, l.id FROM sub_group_links l "
                "JOIN sub_groups s ON s.id = l.sub_group_id JOIN middle_groups m ON m.id = s.middle_group_id "
                "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId,
                [&model](const TSqliteStatement& row) {
-                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2)};
+                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2), Int32(row, 3)};
                },
                filter);
 }
@@ -134,11 +134,11 @@ void ReadDevices(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_
                },
                filter);
     ForEachRow(db,
-               "SELECT l.device_object_id, l.sub_group_id, l.flag FROM sub_group_links l "
+               "SELECT l.device_object_id, l.sub_group_id, l.flag, l.id FROM sub_group_links l "
                "JOIN device_objects o ON o.id = l.device_object_id JOIN devices d ON d.id = o.device_id "
                "WHERE d.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
-                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2)};
+                   model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2), Int32(row, 3)};
                },
                filter);
 }

@@ -117,6 +117,23 @@ TEST_F(TToolHistoryTest, EditsAreRecordedAndUndone)
     EXPECT_TRUE(AsImported());
 }
 
+// Links put back by an undo are in their stored order again: the export
+// after the undo is the export before the change, byte for byte.
+TEST_F(TToolHistoryTest, UndoPutsRemovedLinksBackInTheirStoredOrder)
+{
+    const std::string strBefore = RunOnSample({"export"}).strOut;
+    WriteFile("rest.csv", "2/0/1;Heating\n");
+    for (const std::vector<std::string>& change : std::vector<std::vector<std::string>>{
+             {"delete", "1/-/-", "--unlink"},
+             {"import", "--update", "--csv", "rest.csv", "--remove-absent", "--remove-links"}}) {
+        SCOPED_TRACE(change.front());
+        WriteFile("sample.db", strSampleBytes);
+        ASSERT_TRUE(Succeeded(RunOnSample(change)));
+        ASSERT_TRUE(Succeeded(RunOnSample({"undo"})));
+        EXPECT_TRUE(RunOnSample({"export"}).strOut == strBefore);
+    }
+}
+
 TEST_F(TToolHistoryTest, UndoIsRefusedAfterALaterChangeNamingIt)
 {
     ASSERT_TRUE(Succeeded(RunOnSample({"add", "1/2/200", "Gallery spot"})));
