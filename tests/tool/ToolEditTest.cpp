@@ -173,6 +173,32 @@ TEST_F(TToolEditTest, FreeAddressesInTheFormGiven)
               (nlohmann::json{{"project", 1}, {"range", "4/0/-"}, {"free", {"4/0/0", "4/0/13"}}}));
 }
 
+// Nothing found with --json: the empty answer on standard output besides
+// the message and exit code 1, so a script tells it from a failure.
+TEST_F(TToolEditTest, AnEmptyAnswerIsStillJson)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        nlohmann::json Answer;
+        const char* szError;
+    };
+    const std::vector<TCase> cases = {
+        {{"free", "1/0/1", "--json"},
+         {{"project", 1}, {"range", "1/0/1"}, {"free", nlohmann::json::array()}},
+         "has no free group address"},
+        {{"find", "zzz", "--json"},
+         {{"project", 1}, {"text", "zzz"}, {"matches", nlohmann::json::array()}},
+         "nothing in project 1 'Sample Building' is named like 'zzz'"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TToolResult result = RunOnSample(c.Args);
+        EXPECT_EQ(result.iExitCode, 1);
+        EXPECT_EQ(nlohmann::json::parse(result.strOut, nullptr, false), c.Answer) << result.strOut;
+        EXPECT_NE(result.strErr.find(c.szError), std::string::npos) << result.strErr;
+    }
+}
+
 TEST_F(TToolEditTest, FindsANameInAnotherScriptAndByAddress)
 {
     ASSERT_TRUE(Succeeded(RunOnSample({"rename", "4/0/12", "ЗАЩИТА ОТ ЗАМЕРЗАНИЯ"})));

@@ -2,7 +2,7 @@
 // devices and device objects whose name holds TEXT, case-insensitively in
 // every script, and the group or address TEXT names when it is one (an
 // address or a range, as the edit commands read them). A table or (--json)
-// JSON; nothing found is exit code 1. Only reads the database.
+// JSON; nothing found is exit code 1 (with --json after the empty list). Only reads the database.
 
 #include <iostream>
 #include <memory>
@@ -108,17 +108,19 @@ int TFindCommand::Run(TSubcommand& sub)
     const TProjectSummary& project = sub.Project();
     const std::vector<TPlanMatch> matches =
         FindInPlan(sub.Session().Host().Database(), project.lProjectId, strText, form == TGrpAddrForm::TwoLevel);
-    if (matches.empty())
-        throw TToolError("nothing in project " + std::to_string(project.lProjectId) + " '" + project.strName +
-                         "' is named like '" + strText + "' or has that address");
     if (bJson) {
+        // No match is the empty list, so a script tells it from a failure.
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const TPlanMatch& match : matches)
             list.push_back(MatchJson(match, form));
         std::cout << JsonText({{"project", project.lProjectId}, {"text", strText}, {"matches", std::move(list)}})
                   << "\n";
-        return 0;
     }
+    if (matches.empty())
+        throw TToolError("nothing in project " + std::to_string(project.lProjectId) + " '" + project.strName +
+                         "' is named like '" + strText + "' or has that address");
+    if (bJson)
+        return 0;
     std::cout << CountedText(matches.size(), "match", "matches") << " for '" << strText << "' in project "
               << project.lProjectId << " '" << project.strName << "'\n";
     TTextTable table({{"kind", false}, {"where", false}, {"name", false}});

@@ -1,7 +1,7 @@
 // "varnok free [RANGE] [-n N]" prints the first N (default 1) free group
 // addresses of a range (default: the whole project), one a line in the form
 // given (--form), or (--json) as a list. A range without a free address is
-// exit code 1. Only reads the database.
+// exit code 1 (with --json after the empty list). Only reads the database.
 
 #include <iostream>
 #include <memory>
@@ -46,17 +46,19 @@ int TFreeCommand::Run(TSubcommand& sub)
     const int32_t lProjectId = sub.Project().lProjectId;
     const std::vector<TGroupAddressText> free =
         FreeAddresses(sub.Session().Host().Database(), lProjectId, range, nCount);
-    if (free.empty())
-        throw TToolError(range.Describe(form) + " of project " + std::to_string(lProjectId) +
-                         " has no free group address");
     if (bJson) {
+        // A full range is the empty list, so a script tells it from a failure.
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const TGroupAddressText& address : free)
             list.push_back(address.ToString(form));
         std::cout << JsonText({{"project", lProjectId}, {"range", range.Text(form)}, {"free", std::move(list)}})
                   << "\n";
-        return 0;
     }
+    if (free.empty())
+        throw TToolError(range.Describe(form) + " of project " + std::to_string(lProjectId) +
+                         " has no free group address");
+    if (bJson)
+        return 0;
     for (const TGroupAddressText& address : free)
         std::cout << address.ToString(form) << "\n";
     return 0;
