@@ -65,6 +65,20 @@ std::string OnlyOneSide(const TDeviceRow& device, const TDeviceRow& other, const
     return strText;
 }
 
+// An address's details as a conflict names them.
+std::string DetailsText(const TGroupAddressDetails& details)
+{
+    std::string strText = "description " + Quoted(details.strDescription) + ", value type " +
+                          (details.ValueType ? details.ValueType->ToString() : "none");
+    if (details.bCentral)
+        strText += ", central";
+    if (details.bUnfiltered)
+        strText += ", unfiltered";
+    if (!details.strSecurity.empty())
+        strText += ", security " + Quoted(details.strSecurity);
+    return strText;
+}
+
 class TMerger {
 public:
     TMerger(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner, TNewGroupIds newIds,
@@ -116,6 +130,18 @@ private:
             row.strName = partRow.strName;
     }
 
+    // The details of one address both have: the part's when the project has
+    // none, a conflict when both have others.
+    void MergeDetails(TGroupAddressDetails& details, const TGroupAddressDetails& partDetails,
+                      const std::string& strAddress)
+    {
+        if (details == partDetails || partDetails == TGroupAddressDetails())
+            return;
+        if (details == TGroupAddressDetails() ||
+            Conflict(strAddress, DetailsText(details), DetailsText(partDetails)))
+            details = partDetails;
+    }
+
     void MergeMain(int32_t lPartId, const TMainGroupRow& partRow)
     {
         const auto existing = Index.Mains.find(partRow.lNumber);
@@ -155,9 +181,12 @@ private:
         const auto existing = Index.Subs.find(address.Value());
         if (existing != Index.Subs.end()) {
             TSubGroupRow& row = Merged().SubGroups[existing->second];
-            if (row.strName != partRow.strName &&
-                Conflict(address.ToString(), Quoted(row.strName), Quoted(partRow.strName)))
-                row = placed;
+            if (row.strName != partRow.strName) {
+                if (Conflict(address.ToString(), Quoted(row.strName), Quoted(partRow.strName)))
+                    row = placed;
+            } else {
+                MergeDetails(row.Details, partRow.Details, address.ToString());
+            }
             SubIds[lPartId] = existing->second;
             return;
         }

@@ -3,7 +3,9 @@
 // then leads to (DiffProjects of this project and the result).
 //
 // Groups are matched by address: the same address with the same name is the
-// same group (the part's id is then only the part's); a main or middle group
+// same group (the part's id is then only the part's), taking the part's
+// details (description, flags, value type) where the project has none, a
+// conflict where both have other ones; a main or middle group
 // that both name, each otherwise, and an address named otherwise are
 // conflicts. An address the project lacks is added, even when the project
 // has the part's sub group id at another address: a part made elsewhere

@@ -71,6 +71,26 @@ TEST_F(TToolMergeTest, ConflictsStopTheMergeUnlessASideIsTaken)
             << szAddress;
 }
 
+// Details of an address both have: the part's where the project has none,
+// a conflict where both have others.
+TEST_F(TToolMergeTest, APartsDetailsAreTakenWhereTheProjectHasNone)
+{
+    MakePart("UPDATE sub_groups SET description = 'Door', value_type_main = 1, value_type_sub = 1 WHERE id = 10001;\n");
+    const TToolResult merged = RunOnSample({"merge", "part.db", "--dry-run"});
+    ASSERT_TRUE(Succeeded(merged));
+    EXPECT_EQ(merged.strOut.substr(merged.strOut.find('\n') + 1),
+              "1 change: 1 address changed\nGroup addresses\n"
+              "  ~ 1/0/1: description '' -> 'Door', value type none -> 1.001\n");
+
+    WriteFile("here.sql", "UPDATE sub_groups SET description = 'Hall door' WHERE id = 10001;\n");
+    ASSERT_EQ(std::system(("sqlite3 '" + PathOf("sample.db") + "' < '" + PathOf("here.sql") + "'").c_str()), 0);
+    EXPECT_TRUE(FailedWith(RunOnSample({"merge", "part.db"}), 1,
+                           "  1/0/1: description 'Hall door', value type none here, description 'Door', value type "
+                           "1.001 in the part\n"));
+    ASSERT_TRUE(Succeeded(RunOnSample({"merge", "part.db", "--take", "part"})));
+    EXPECT_EQ(Run({"diff", "sample.db", "part.db"}).iExitCode, 0);
+}
+
 TEST_F(TToolMergeTest, PartThatIsNoProjectIsAClearError)
 {
     WriteFile("notes.txt", "not a project\n");
