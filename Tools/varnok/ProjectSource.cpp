@@ -19,6 +19,19 @@ bool IsDatabaseFile(const std::string& strPath)
            std::memcmp(header, szHeader, sizeof header) == 0;
 }
 
+namespace {
+
+// A JSON description starts with an object (after blanks and a UTF-8 byte
+// order mark).
+bool LooksLikeJson(const std::string& strText)
+{
+    size_t nAt = strText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    nAt = strText.find_first_not_of(" \t\r\n", nAt);
+    return nAt != std::string::npos && strText[nAt] == '{';
+}
+
+} // namespace
+
 TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_t> lProjectId)
 {
     try {
@@ -27,7 +40,10 @@ TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_
             const TProjectSummary project = session.ChooseProject(lProjectId);
             return ReadProjectModel(session.Host().Database(), project.lProjectId);
         }
-        TProjectModel model = ReadProjectModelJson(TFileText::Read(strPath));
+        const std::string strText = TFileText::Read(strPath);
+        if (!LooksLikeJson(strText)) // the parser's view of a text that is no JSON at all helps nobody
+            throw TToolError("it is neither a project database nor a JSON export");
+        TProjectModel model = ReadProjectModelJson(strText);
         if (lProjectId && model.lProjectId != *lProjectId)
             throw TToolError("it describes project " + std::to_string(model.lProjectId) + ", not project " +
                              std::to_string(*lProjectId));

@@ -92,12 +92,15 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
     ASSERT_TRUE(Succeeded(Run({"--db", "free.db", "import", VARNOK_SAMPLE})));
     ASSERT_TRUE(Succeeded(Run({"--db", "free.db", "form", "free"})));
     WriteFile("notes.txt", "shopping list\n");
+    WriteFile("broken.json", "{\"format\": ");
     struct TCase {
         std::vector<std::string> args;
         const char* szMessage;
     };
     const std::vector<TCase> cases = {
-        {{"diff", "sample.db", "notes.txt"}, "'notes.txt' is not a project to read: malformed JSON"},
+        {{"diff", "sample.db", "notes.txt"},
+         "'notes.txt' is not a project to read: it is neither a project database nor a JSON export\n"},
+        {{"diff", "sample.db", "broken.json"}, "'broken.json' is not a project to read: malformed JSON"},
         {{"diff", "sample.db", "missing.db"}, "cannot read 'missing.db'"},
         {{"diff", "two.json", "free.db"}, "the projects are kept in different address forms (three-level and free)"},
         {{"diff", "sample.db", "sample.db", "--project", "7"}, "no project 7"},
