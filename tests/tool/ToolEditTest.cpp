@@ -112,11 +112,14 @@ TEST_F(TToolEditTest, RenameAndMoveAsJson)
     EXPECT_EQ(moved["moved"][0], (nlohmann::json{{"id", 40012}, {"from", "4/12"}, {"to", "7/259"},
                                                 {"name", "Frost protection"}}));
     const std::string strTree = RunOnSample({"tree", "7/-/-"}).strOut;
-    EXPECT_EQ(strTree, "Sample Building (project 1, 1 group address)\n"
+    EXPECT_EQ(strTree, "Sample Building (project 1): main group 7/-/-, 1 of 342 group addresses\n"
                        "\u2514\u2500\u2500 7\n"
                        "    \u2514\u2500\u2500 7/1\n"
                        "        \u2514\u2500\u2500 7/1/3 Frost protection\n");
-    EXPECT_NE(RunOnSample({"tree", "4/0/-"}).strOut.find("\u2500 4/0 Whole building\n"), std::string::npos);
+    const std::string strPart = RunOnSample({"tree", "4/0/-"}).strOut;
+    EXPECT_EQ(strPart.rfind("Sample Building (project 1): middle group 4/0/- 'Whole building', 11 of 342 group addresses\n", 0), 0u)
+        << strPart;
+    EXPECT_NE(strPart.find("\u2500 4/0 Whole building\n"), std::string::npos);
 }
 
 TEST_F(TToolEditTest, AMoveIntoAnExistingGroupNamesTheGroupsItEmptied)

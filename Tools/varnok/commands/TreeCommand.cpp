@@ -57,7 +57,9 @@ int TTreeCommand::Run(TSubcommand& sub)
     if (!tree)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no " + range.Describe(form));
-    const TTreeWriter writer(*tree, sub.Project(), form);
+    TTreeWriter writer(*tree, sub.Project(), form);
+    if (range.Kind() != TAddressRange::TKind::Project)
+        writer.ShowPart(range, whole.SubGroupCount());
     if (bJson)
         writer.WriteJson(std::cout);
     else

@@ -70,10 +70,33 @@ void TTreeWriter::WriteMainGroup(std::ostream& out, const TMainGroupEntry& main,
     }
 }
 
+void TTreeWriter::ShowPart(const TAddressRange& range, size_t nWhole)
+{
+    Part = range;
+    nWholeCount = nWhole;
+}
+
+// The name of the one group or address a part of the tree is drawn for.
+std::string TTreeWriter::PartName() const
+{
+    const TMainGroupEntry& main = Tree.MainGroups.front();
+    if (Part->Kind() == TAddressRange::TKind::MainGroup)
+        return main.strName;
+    const TMiddleGroupEntry& middle = main.MiddleGroups.front();
+    return Part->Kind() == TAddressRange::TKind::MiddleGroup ? middle.strName : middle.SubGroups.front().strName;
+}
+
 void TTreeWriter::WriteText(std::ostream& out) const
 {
-    out << Project.strName << " (project " << Project.lProjectId << ", " << CountedText(Tree.SubGroupCount(), "group address", "group addresses")
-        << ")\n";
+    if (Part && !Tree.MainGroups.empty()) {
+        const std::string strName = PartName();
+        out << Project.strName << " (project " << Project.lProjectId << "): " << Part->Describe(Form)
+            << (strName.empty() ? "" : " '" + TControlEscape::Escaped(strName) + "'") << ", "
+            << Tree.SubGroupCount() << " of " << CountedText(nWholeCount, "group address", "group addresses")
+            << "\n";
+    } else
+        out << Project.strName << " (project " << Project.lProjectId << ", "
+            << CountedText(Tree.SubGroupCount(), "group address", "group addresses") << ")\n";
     if (Form == TGrpAddrForm::Free) {
         // The tree's order is the order of the values.
         std::vector<const TSubGroupEntry*> subs;
