@@ -43,20 +43,23 @@ std::string OnlyOneSide(const TDeviceRow& device, const TDeviceRow& other, const
     for (const auto& object : rows.Objects) {
         const auto found = otherRows.Objects.find(object.first);
         if (found == otherRows.Objects.end() || !(found->second == object.second))
-            items.push_back("object " + std::to_string(object.first) + " (number " +
-                            std::to_string(object.second.lNumber) + ", flag " + std::to_string(object.second.lFlag) +
-                            ")");
+            items.push_back("object " + std::to_string(object.second.lNumber) + " (device object " +
+                            std::to_string(object.first) + ", flag " + std::to_string(object.second.lFlag) + ")");
     }
     for (const auto& link : rows.Links) {
         const auto found = otherRows.Links.find(link.first);
         if (found == otherRows.Links.end() || !(found->second == link.second)) {
             const auto address = merged.AddressOfSub(link.first.second);
-            items.push_back("link of object " + std::to_string(link.first.first) + " to " +
-                            (address ? address->ToString() : "sub group " + std::to_string(link.first.second)));
+            const auto object = rows.Objects.find(link.first.first);
+            items.push_back("link of object " +
+                            (object != rows.Objects.end() ? std::to_string(object->second.lNumber) + " (device object " +
+                                                                std::to_string(link.first.first) + ")"
+                                                          : "device object " + std::to_string(link.first.first)) +
+                            " to " + (address ? address->ToString() : "sub group " + std::to_string(link.first.second)));
         }
     }
     if (items.empty())
-        return "nothing else";
+        return "nothing the other side lacks";
     std::string strText;
     for (size_t i = 0; i < items.size() && i < 3; ++i)
         strText += (i == 0 ? "" : ", ") + items[i];

@@ -91,6 +91,15 @@ TEST_F(TToolMergeTest, APartsDetailsAreTakenWhereTheProjectHasNone)
     EXPECT_EQ(Run({"diff", "sample.db", "part.db"}).iExitCode, 0);
 }
 
+// A device that differs names its objects by number, as uses and diff do.
+TEST_F(TToolMergeTest, ADeviceConflictNamesTheObjectsByNumber)
+{
+    ASSERT_TRUE(Succeeded(RunOnSample({"delete", "1/0/1", "--unlink"})));
+    EXPECT_TRUE(FailedWith(RunOnSample({"merge", VARNOK_SAMPLE}), 1,
+                           "  device 1 '1.1.1 Switch actuator 8-fold, ground floor': nothing the other side lacks "
+                           "here, link of object 0 (device object 1001) to 1/0/1 in the part\n"));
+}
+
 TEST_F(TToolMergeTest, PartThatIsNoProjectIsAClearError)
 {
     WriteFile("notes.txt", "not a project\n");
