@@ -32,6 +32,16 @@ nlohmann::json AddressById(const nlohmann::json& data, int iId)
 
 } // namespace
 
+TEST_F(TToolReportTest, TheSummaryCountsOneOfEachInTheSingular)
+{
+    WriteFile("one.json", R"({"format":"varnok-project","version":2,"project":{"id":1,"name":"T"},)"
+                          R"("groupAddresses":[{"address":"1/0/1","name":"a"}],"devices":[{"id":1,"name":"d"}]})");
+    ASSERT_TRUE(Succeeded(Run({"--db", "one.db", "import", "one.json"})));
+    const TToolResult result = Run({"--db", "one.db", "report", "-o", "one.html"});
+    ASSERT_TRUE(Succeeded(result));
+    EXPECT_EQ(result.strOut, "Wrote the report of project 1 'T' (1 group address, 1 device) to 'one.html'.\n");
+}
+
 TEST_F(TToolReportTest, ReportFileHoldsTreeUsersDevicesAndLinkedFindings)
 {
     const TToolResult result = RunOnSample({"report", "-o", "house.html"});

@@ -11,6 +11,7 @@
 
 #include "BoxPrinter.h"
 #include "Command.h"
+#include "CountedText.h"
 #include "FileText.h"
 #include "HtmlReportWriter.h"
 #include "ProjectSession.h"
@@ -53,7 +54,8 @@ int TReportCommand::Run(TSubcommand& sub)
         [&] { return TReportReader::Read(sub.Session().Host(), project, sub.Form(), &sub.Boxes()); });
     if (TFileText::WriteWhole(strTarget, THtmlReportWriter(model).Write()))
         std::cout << "Wrote the report of project " << project.lProjectId << " '" << project.strName << "' ("
-                  << model.AddressCount() << " group addresses, " << model.Devices.size() << " devices) to '"
+                  << CountedText(model.AddressCount(), "group address", "group addresses") << ", "
+                  << CountedText(model.Devices.size(), "device") << ") to '"
                   << strOutputPath << "'.\n";
     return 0;
 }

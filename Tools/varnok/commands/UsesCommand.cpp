@@ -158,8 +158,8 @@ void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse
 void ExpectAllRead(const TProjectTables& project)
 {
     if (project.FailedCount() > 0)
-        throw TToolError("the links of " + std::to_string(project.FailedCount()) + " devices could not be read; "
-                         "their uses are not shown");
+        throw TToolError("the links of " + CountedText(project.FailedCount(), "device") + " could not be read; " +
+                         (project.FailedCount() == 1 ? "its" : "their") + " uses are not shown");
 }
 
 } // namespace
