@@ -6,6 +6,8 @@
 // and an exit code: 0 success, 1 the command failed, 2 the command line is
 // wrong. The library's message
 // boxes are printed on standard error while a command runs.
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -117,8 +119,72 @@ int FailExtra(const CLI::App& app, const std::string& strExtra)
     return Fail(strText + HelpHint(strPath), TToolError::iUsageError);
 }
 
+// The name of an option as the user typed it ("-n" for --count), or
+// strName when the command line does not show another.
+std::string TypedName(const CLI::App& app, const std::string& strName, const std::vector<std::string>& args)
+{
+    const CLI::Option* pOption = app.get_option_no_throw(strName);
+    if (pOption == nullptr)
+        return strName;
+    for (const std::string& strArg : args) {
+        for (const std::string& strShort : pOption->get_snames())
+            if (strArg.rfind("-" + strShort, 0) == 0 && strArg.rfind("--", 0) != 0)
+                return "-" + strShort;
+        for (const std::string& strLong : pOption->get_lnames())
+            if (strArg == "--" + strLong || strArg.rfind("--" + strLong + "=", 0) == 0)
+                return "--" + strLong;
+    }
+    return strName;
+}
+
+// CLI11's wording of the errors met most ("A excludes B", "--only: 1
+// required KIND:{a,b} missing", "--count: Value 0 not in range 1 to 9") in
+// plain words, the option named as typed; others as CLI11 has them.
+std::string PlainParseText(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args)
+{
+    const std::string strText = error.what();
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+        const size_t nAt = strText.find(" excludes ");
+        if (nAt != std::string::npos)
+            return TypedName(app, strText.substr(0, nAt), args) + " and " +
+                   TypedName(app, strText.substr(nAt + 10), args) + " cannot be given together";
+    }
+    const size_t nColon = strText.find(": ");
+    if (nColon == std::string::npos)
+        return strText;
+    const std::string strName = TypedName(app, strText.substr(0, nColon), args);
+    const std::string strRest = strText.substr(nColon + 2);
+    const std::string strMissing = " missing";
+    const size_t nRequired = strRest.find(" required ");
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && nRequired != std::string::npos &&
+        strRest.size() > strMissing.size() &&
+        strRest.compare(strRest.size() - strMissing.size(), strMissing.size(), strMissing) == 0) {
+        std::string strType = strRest.substr(nRequired + 10, strRest.size() - strMissing.size() - nRequired - 10);
+        const size_t nSet = strType.find(":{");
+        if (nSet == std::string::npos)
+            return strName + " needs a " + strType;
+        std::string strChoices = strType.substr(nSet + 2);
+        if (!strChoices.empty() && strChoices.back() == '}')
+            strChoices.pop_back();
+        for (size_t nComma = strChoices.find(','); nComma != std::string::npos;
+             nComma = strChoices.find(',', nComma + 2))
+            strChoices.replace(nComma, 1, ", ");
+        std::string strKind = strType.substr(0, nSet);
+        std::transform(strKind.begin(), strKind.end(), strKind.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        return strName + " needs a " + strKind + ": " + strChoices;
+    }
+    const std::string strValue = "Value ";
+    const size_t nRange = strRest.find(" not in range ");
+    if (strRest.rfind(strValue, 0) == 0 && nRange != std::string::npos) {
+        return strName + " needs a number from " + strRest.substr(nRange + 14) + ", not " +
+               strRest.substr(strValue.size(), nRange - strValue.size());
+    }
+    return strName + ": " + strRest;
+}
+
 // A parse error of CLI11 in the tool's own style, naming where to read more.
-int FailParse(const CLI::App& app, const CLI::ParseError& error)
+int FailParse(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& args)
 {
     const CLI::App* pDeepest = &app;
     for (bool bDeeper = true; bDeeper;) {
@@ -130,7 +196,7 @@ int FailParse(const CLI::App& app, const CLI::ParseError& error)
                 break;
             }
     }
-    std::string strText = error.what();
+    std::string strText = PlainParseText(*pDeepest, error, args);
     // "NAME is required" after a name that starts with "-": CLI11 took it for
     // an option.
     if (dynamic_cast<const CLI::RequiredError*>(&error) && strText.rfind("-", 0) != 0)
@@ -197,7 +263,7 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForAllHelp& help) {
         return ExpectOutputWritten(app.exit(help));
     } catch (const CLI::ParseError& error) {
-        return FailParse(app, error);
+        return FailParse(app, error, std::vector<std::string>(argv + 1, argv + argc));
     }
     if (bVersion) {
         std::cout << TToolVersion::Text();

@@ -178,8 +178,8 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         {{"tree", "--project", "12345678901234567890123456"}, 2, "--project: 12345678901234567890123456 is out of range 1..2147483647"},
         {{"tables", "--device", "0"}, 2, "--device: 0 is out of range 1..2147483647"},
         {{"params"}, 2, "--device is required"},
-        {{"wait", "-1"}, 2, "SECONDS: Value -1 not in range 0 to 86400"},
-        {{"wait", "86401"}, 2, "SECONDS: Value 86401 not in range"},
+        {{"wait", "-1"}, 2, "SECONDS needs a number from 0 to 86400, not -1"},
+        {{"wait", "86401"}, 2, "SECONDS needs a number from 0 to 86400, not 86401"},
         {{"add", "16/0/1", "x"}, 2, "bad group address '16/0/1': expected main/middle/sub"},
         {{"add", "1/8/0", "x"}, 2, "expected main/middle/sub"},
         {{"add", "1/0/256", "x"}, 2, "expected main/middle/sub"},
@@ -199,7 +199,7 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         {{"export", "-o", "sample.db"}, 2, "refusing to write the export over the database"},
         {{"export", "-o", "no/such/folder.json"}, 1, "cannot write 'no/such/folder.json'"},
         {{"import"}, 2, "import needs a FILE.json or --csv FILE"},
-        {{"import", "a.json", "--csv", "b.csv"}, 2, "excludes"},
+        {{"import", "a.json", "--csv", "b.csv"}, 2, "FILE.json and --csv cannot be given together"},
         {{"profile", "get", "--type", "float", "a", "b"}, 2, "float"},
     };
     for (const TCase& c : cases) {

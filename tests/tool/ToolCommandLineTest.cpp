@@ -224,6 +224,32 @@ TEST_F(TToolCommandLineTest, MistypedCommandsAndOptionsGetASuggestionInTheOneErr
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
 }
 
+// The parser's notation ("excludes", "1 required KIND:{...} missing",
+// "Value 0 not in range") comes out in plain words, the option named as
+// typed; --fill-types with a finding filter is such a wrong command line.
+TEST_F(TToolCommandLineTest, WrongCommandLinesAreToldInPlainWords)
+{
+    struct TCase {
+        std::vector<std::string> Args;
+        const char* szError;
+    };
+    const std::vector<TCase> cases = {
+        {{"free", "-n", "0"}, "varnok: error: -n needs a number from 1 to 32768, not 0 (see varnok help free)\n"},
+        {{"free", "--count", "0"}, "varnok: error: --count needs a number from 1 to 32768, not 0"},
+        {{"check", "--only"}, "varnok: error: --only needs a kind: unreadable-device, too-many-group-addresses, "},
+        {{"tree", "--db"}, "varnok: error: --db needs a FILE"},
+        {{"check", "--only", "same-name", "--skip", "cut-name"}, "--only and --skip cannot be given together"},
+        {{"check", "--fill-types", "--only", "same-name"}, "--only and --fill-types cannot be given together"},
+        {{"check", "--fill-types", "--skip", "same-name"}, "--skip and --fill-types cannot be given together"},
+        {{"check", "--fill-types", "--plan"}, "--plan and --fill-types cannot be given together"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.szError);
+        EXPECT_TRUE(FailedWith(RunOnSample(c.Args), 2, c.szError));
+        EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
+    }
+}
+
 TEST_F(TToolCommandLineTest, DoubleDashEndsTheOptionsSoANameMayStartWithADash)
 {
     const TToolResult added = RunOnSample({"add", "1/0/99", "--", "-spare-"});

@@ -228,7 +228,7 @@ TEST_F(TToolAddressFormTest, TreeAndTablesShowEachForm)
     ASSERT_TRUE(Succeeded(twoLevel));
     EXPECT_EQ(twoLevel.strOut, RunOnSample({"tree", "--two-level"}).strOut);
     EXPECT_EQ(RunOnSample({"tree", "--form", "three-level"}).strOut, RunOnSample({"tree"}).strOut);
-    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--two-level", "--form", "free"}), 2, "excludes"));
+    EXPECT_TRUE(FailedWith(RunOnSample({"tree", "--two-level", "--form", "free"}), 2, "--two-level and --form cannot be given together"));
     EXPECT_TRUE(FailedWith(RunOnSample({"tables", "--form", "octal"}), 2, "--form"));
 
     for (const char* szForm : {"free", "two-level"}) {

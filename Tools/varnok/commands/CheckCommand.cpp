@@ -148,12 +148,13 @@ void TCheckCommand::Declare(TSubcommand& sub)
     CLI::App& app = sub.App();
     app.add_flag("--json", bJson, "print JSON instead of lines");
     app.add_flag("--plan", bPlan, "check the address plan alone: leave out what needs devices");
+    CLI::Option* pPlan = app.get_option("--plan");
     CLI::Option* pOnly = app.add_option("--only", OnlyKinds, "look for these kinds of finding alone")
                              ->type_name("KIND")
                              ->expected(1, -1)
                              ->delimiter(',')
                              ->check(CLI::IsMember(KindNames()));
-    app.add_option("--skip", SkippedKinds, "leave these kinds of finding out")
+    CLI::Option* pSkip = app.add_option("--skip", SkippedKinds, "leave these kinds of finding out")
         ->type_name("KIND")
         ->expected(1, -1)
         ->delimiter(',')
@@ -162,7 +163,10 @@ void TCheckCommand::Declare(TSubcommand& sub)
     sub.AddFormOption();
     CLI::Option* pFill = app.add_flag("--fill-types", bFillTypes,
                                       "give each group address without a value type the type its linked objects "
-                                      "agree on (and look for nothing else)");
+                                      "agree on (and look for nothing else)")
+                                ->excludes(pOnly)
+                                ->excludes(pSkip)
+                                ->excludes(pPlan);
     app.add_flag("--dry-run", bDryRun, "with --fill-types: list what would be filled, write nothing")->needs(pFill);
 }
 
