@@ -98,15 +98,22 @@ void TTerminalMeter::SetText(int iLine, const std::string& strText)
     std::fflush(pOut);
 }
 
-void TTerminalMeter::DrawBar()
+std::string TTerminalMeter::BarText() const
 {
     const unsigned uFilled = uPercent * uBarWidth / 100;
-    const std::string strBar = "[" + std::string(uFilled, '#') + std::string(uBarWidth - uFilled, '.') + "] " +
-                               std::to_string(uPercent) + "%";
-    if (bTerminal)
-        std::fprintf(pOut, "\r\033[K%s", strBar.c_str());
-    else
-        std::fprintf(pOut, "%s\n", strBar.c_str());
+    return "[" + std::string(uFilled, '#') + std::string(uBarWidth - uFilled, '.') + "] " +
+           std::to_string(uPercent) + "%";
+}
+
+void TTerminalMeter::DrawBar()
+{
+    if (bTerminal) {
+        std::fprintf(pOut, "\r\033[K%s", BarText().c_str());
+    } else if (iPrintedPercent < 0) {
+        // A file or a pipe gets the first and the last state, not a line per percent.
+        std::fprintf(pOut, "%s\n", BarText().c_str());
+        iPrintedPercent = static_cast<int>(uPercent);
+    }
     bBarDrawn = true;
     std::fflush(pOut);
 }
@@ -122,6 +129,9 @@ void TTerminalMeter::Finish()
 {
     if (bTerminal && bBarDrawn)
         std::fprintf(pOut, "\n");
+    if (!bTerminal && bBarDrawn && iPrintedPercent != static_cast<int>(uPercent))
+        std::fprintf(pOut, "%s\n", BarText().c_str());
+    iPrintedPercent = -1;
     bBarDrawn = false;
     std::fflush(pOut);
 }

@@ -10,8 +10,8 @@
 //
 // Drawing: the three text lines are printed as they change; the position
 // (taken as percent, values above 100 show as 100) is a bar redrawn in place
-// on a terminal, or printed as a line per change of the percentage
-// otherwise. A registration failure is a TToolError.
+// on a terminal; elsewhere (a file, a pipe) printed once when the meter
+// shows and once more at the end. A registration failure is a TToolError.
 #ifndef VARNOK_TOOL_TERMINALMETER_H
 #define VARNOK_TOOL_TERMINALMETER_H
 
@@ -38,6 +38,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT uMsg, WPARAM wParam);
+    std::string BarText() const;
     void DrawBar();
     void ClearBar();
 
@@ -50,6 +51,7 @@ private:
     bool bVisible = false;
     bool bBarDrawn = false;
     unsigned uPercent = 0;
+    int iPrintedPercent = -1; // not on a terminal: the percentage last printed, -1 for none
     std::array<std::string, 3> Texts;
     void (*pPreviousInterrupt)(int) = nullptr;
 };

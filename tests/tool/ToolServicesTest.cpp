@@ -1,4 +1,5 @@
 // The service commands: profile, log and wait.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <csignal>
@@ -97,6 +98,8 @@ TEST_F(TToolServicesTest, WaitRunsOutAndShowsTheMeter)
     EXPECT_NE(result.strOut.find("[........................................] 0%\n"), std::string::npos);
     EXPECT_NE(result.strOut.find("] 100%\n"), std::string::npos);
     EXPECT_NE(result.strOut.find("Waited 1 second.\n"), std::string::npos);
+    // Not on a terminal: the first and the last state of the bar, no line per percent.
+    EXPECT_EQ(std::count(result.strOut.begin(), result.strOut.end(), '%'), 2) << result.strOut;
 }
 
 TEST_F(TToolServicesTest, CtrlCAbortsTheWait)
