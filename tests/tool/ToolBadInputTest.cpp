@@ -194,6 +194,7 @@ TEST_F(TToolBadInputTest, BadArgumentsAreRefusedBeforeAnythingChanges)
         {{"add", "1/0/99", Repeated("\xC3\xA4", 50)}, 2, "the name has 50 characters, 100 bytes; a group address keeps at most 99 bytes"},
         {{"add", "1/0/99", "K\xFC" "che"}, 2, "varnok: error: the name is not UTF-8\n"},
         {{"add", "1/0/99", "surrogate \xED\xA0\x80"}, 2, "varnok: error: the name is not UTF-8\n"},
+        {{"params", "--device", "5", "set", "2", "bad\xFF", "--text"}, 2, "varnok: error: the text is not UTF-8\n"},
         {{"tree", "--device", "999"}, 1, "no device 999"},
         {{"tables", "--project", "7"}, 1, "no project 7"},
         {{"export", "-o", "sample.db"}, 2, "refusing to write the export over the database"},

@@ -154,6 +154,9 @@ void TParamsCommand::SetParameter(TEtsDeviceParam& param, tagETS_DEVICE_PARAMETE
 {
     uint8_t bResult = 0;
     if (bText) {
+        const std::string strRefusal = TUtf8Text::Refusal(strValue);
+        if (!strRefusal.empty())
+            throw TToolError("the text " + strRefusal, TToolError::iUsageError);
         if (strValue.size() > nMaxValueText)
             throw TToolError("the text has " + TUtf8Text::SizeText(strValue) + "; a parameter keeps at most " +
                                  std::to_string(nMaxValueText) + " bytes",
