@@ -175,7 +175,7 @@ TEST_F(TToolWriteTest, ParamsRefusesUnknownParametersAndBadValues)
         {{"set", "2", "4294967296"}, 2, "is not a 32-bit number"},
         {{"set", "70000", "1"}, 2, "parameter number 70000 is out of range"},
         {{"set", "--text", "2", std::string(1001, 'x')}, 2, "a parameter keeps at most 1000"},
-        {{"set", "--text", "2", "overlong \xC0\xAF"}, 1, "(CoSetDeviceParameterValueString: the text is not UTF-8)"},
+        {{"set", "--text", "2", "overlong \xC0\xAF"}, 2, "varnok: error: the text is not UTF-8\n"},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> args{"params", "--device", "5"};
