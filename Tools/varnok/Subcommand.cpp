@@ -96,6 +96,15 @@ CLI::Option* TSubcommand::AddFormOption()
         ->check(CLI::IsMember(TAddressForm::Names()));
 }
 
+CLI::Option* TSubcommand::AddOutputOption(std::string& strPath, const char* szTypeName)
+{
+    return pApp
+        ->add_option("-o,--output", strPath,
+                     "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its "
+                     "permissions")
+        ->type_name(szTypeName);
+}
+
 TGrpAddrForm TSubcommand::Form() const
 {
     if (!strForm.empty() || !pSession || !ChosenProject)

@@ -64,6 +64,9 @@ public:
     // --form FORM (three-level, two-level or free) for the addresses shown;
     // its option, for another to exclude.
     CLI::Option* AddFormOption();
+    // -o,--output FILE for a command that writes a document ("-" or none:
+    // standard output), shown in the help as szTypeName.
+    CLI::Option* AddOutputOption(std::string& strPath, const char* szTypeName);
 
     const std::string& DbPath() const { return strDbPath; }
     // The open database (not for a command that opens its own).

@@ -42,10 +42,7 @@ void TExportCommand::Declare(TSubcommand& sub)
 {
     CLI::App& app = sub.App();
     sub.AddFormOption();
-    app.add_option("-o,--output", strOutputPath,
-                   "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its "
-                   "permissions")
-        ->type_name("FILE");
+    sub.AddOutputOption(strOutputPath, "FILE");
     CLI::Option* pCsv = app.add_option("--csv", strCsvLayout,
                                        "write the group addresses as a CSV address list of that layout: 1/1 (one "
                                        "name column), 3/1 (three) or 3/3 (three, and the numbers)")

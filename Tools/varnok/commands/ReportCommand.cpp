@@ -34,12 +34,8 @@ private:
 
 void TReportCommand::Declare(TSubcommand& sub)
 {
-    CLI::App& app = sub.App();
     sub.AddFormOption();
-    app.add_option("-o,--output", strOutputPath,
-                   "write into FILE (\"-\": standard output, the default); a file is replaced whole, keeping its "
-                   "permissions")
-        ->type_name("FILE.html");
+    sub.AddOutputOption(strOutputPath, "FILE.html");
 }
 
 int TReportCommand::Run(TSubcommand& sub)
