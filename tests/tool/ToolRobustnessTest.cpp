@@ -250,6 +250,7 @@ TEST_F(TToolRobustnessTest, AJournalThatCannotBeRemovedIsNamedAsSuch)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the reader as another user";
+    constexpr int iUnreachable = 126;
     const pid_t writer = ::fork(); // a change left in the middle, its journal hot
     if (writer == 0) {
         TSqliteDatabase db(PathOf("sample.db"), TSqliteDatabase::TOpenMode::ReadWrite);
@@ -267,8 +268,12 @@ TEST_F(TToolRobustnessTest, AJournalThatCannotBeRemovedIsNamedAsSuch)
     const pid_t reader = ::fork();
     if (reader == 0) {
         ::dup2(hErr[1], 2);
-        if (::chdir(strWorkDir.c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(127);
+        // The other user may not reach the build (a checkout in a private
+        // folder): nothing to test there.
+        if (::chdir(strWorkDir.c_str()) != 0 || ::access(VARNOK_BINARY, X_OK) != 0)
+            ::_exit(iUnreachable);
         ::execl(VARNOK_BINARY, VARNOK_BINARY, "--db", "sample.db", "tree", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -279,6 +284,8 @@ TEST_F(TToolRobustnessTest, AJournalThatCannotBeRemovedIsNamedAsSuch)
         strErr.append(szBuffer, static_cast<size_t>(n));
     ::close(hErr[0]);
     ASSERT_EQ(::waitpid(reader, &iStatus, 0), reader);
+    if (WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == iUnreachable)
+        GTEST_SKIP() << "the other user cannot run " << VARNOK_BINARY << " from here";
     EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 1) << iStatus;
     EXPECT_NE(strErr.find("cannot be removed: this user may not write its folder"), std::string::npos) << strErr;
 }
