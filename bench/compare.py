@@ -388,7 +388,8 @@ def address_lists(varnok, work, tool_db, rounds):
                 lambda: shutil.copyfile(empty, peer_target))
         timed(tool[0], before=tool[1])
         timed(peer[0], before=peer[1])
-        check(f"{name} import", table_rows(tool_target), table_rows(peer_target))
+        check(f"{name} import", without_history(table_rows(tool_target)),
+              without_history(table_rows(peer_target)))
         pairs = interleaved(rounds, lambda: timed(tool[0], before=tool[1]), lambda: timed(peer[0], before=peer[1]))
         lines.append(line(f"varnok import {name} of 32768 addresses vs python script", pairs, "varnok", "python",
                           "ms", 1e3))
@@ -447,6 +448,12 @@ def move_main_group(varnok, work, tool_db, rounds):
     check("move", history_kept(table_rows(db_a)), history_kept(table_rows(db_b)))
     pairs = interleaved(rounds, lambda: timed(tool, before=copy_a), lambda: timed(peer, stdin=sql, before=copy_b))
     return line("varnok move of 2048 addresses vs sqlite3 shell", pairs, "varnok", "sqlite3", "ms", 1e3)
+
+
+def without_history(rows):
+    """The plan's tables only: the tool keeps its import in the history as
+    well, work the peer does not do (so the comparison favours the peer)."""
+    return {table: content for table, content in rows.items() if table != "history"}
 
 
 def history_kept(rows):
