@@ -1,21 +1,21 @@
 #include "ProjectCheck.h"
 
-#include <map>
-#include <set>
-
-#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
 
 #include "CountedText.h"
 #include "DalProtocol.h"
 #include "DalRecords.h"
-#include "ProjectJson.h"
+#include "ExportedText.h"
+#include "FindingCounts.h"
+#include "GroupAddressDetails.h"
+#include "HostError.h"
 #include "ProjectTables.h"
+#include "SqliteStatement.h"
+#include "Utf8Text.h"
 #include "ValueTypeCheck.h"
 
 namespace {
-
-// The project's export as the check reads it.
-using TDocument = nlohmann::ordered_json;
 
 const char* const szUnreadableDevice = "unreadable-device";
 const char* const szTooManyGroupAddresses = "too-many-group-addresses";
@@ -30,23 +30,17 @@ const char* const szCutName = "cut-name";
 const char* const szNameNotUtf8 = "name-not-utf8";
 
 using TRole = TFindingRef::TRole;
-
 using TFindings = std::vector<TFinding>;
-
-// What every kind looks at.
-struct TCheckInput {
-    TSqliteHost& Host;
-    const TProjectTables& Tables;
-    const TDocument& Document; // the project's export
-    TGrpAddrForm Form;
-    const TValueTypeCheck& ValueTypes;
-    TFindings& Notes; // what is worth knowing but no finding
-    const TInvalidTexts& InvalidTexts; // of the export, in its order
-};
 
 std::string Quoted(const std::string& strText)
 {
     return "'" + strText + "'";
+}
+
+// The value type as the export writes it and the check reads it back.
+std::optional<TValueType> ExportedType(const std::optional<TValueType>& type)
+{
+    return type ? TValueType::Parse(type->ToString()) : std::nullopt;
 }
 
 // ---- what findings name
@@ -61,9 +55,14 @@ TFindingRef ObjectRef(int32_t lDeviceObjectId, int64_t lNumber, const std::strin
     return {TRole::DeviceObject, lDeviceObjectId, strName, "", std::nullopt, lNumber};
 }
 
-TFindingRef AddressRef(const TCheckInput& input, int32_t lId, uint16_t wGrpAddr, const std::string& strName)
+TFindingRef AddressRef(TGrpAddrForm form, int32_t lId, uint16_t wGrpAddr, const std::string& strName)
 {
-    return {TRole::GroupAddress, lId, strName, GrpAddrText(wGrpAddr, input.Form), wGrpAddr, std::nullopt};
+    return {TRole::GroupAddress, lId, strName, GrpAddrText(wGrpAddr, form), wGrpAddr, std::nullopt};
+}
+
+TFindingRef PlainRef(TRole role, int32_t lId)
+{
+    return {role, lId, "", "", std::nullopt, std::nullopt};
 }
 
 std::string DeviceElement(const TDeviceSummary& device)
@@ -83,227 +82,396 @@ std::string AddressElement(const TFindingRef& address)
            std::to_string(address.lId) + ")";
 }
 
-// Every object of the devices whose tables were computed, with its device.
-template <class TVisit>
-void ForEachObject(const TCheckInput& input, TVisit visit)
-{
-    for (const TProjectTables::TDeviceEntry& entry : input.Tables.Devices)
-        if (entry.Tables)
-            for (const TObjectRow& object : entry.Tables->Objects)
-                visit(entry.Device, object);
-}
-
-// Every group address of the tree, in tree order.
-template <class TVisit>
-void ForEachAddress(const TCheckInput& input, TVisit visit)
-{
-    for (const TMainGroupEntry& main : input.Tables.Tree.MainGroups)
-        for (const TMiddleGroupEntry& middle : main.MiddleGroups)
-            for (const TSubGroupEntry& sub : middle.SubGroups)
-                visit(sub);
-}
-
-// ---- the kinds over the devices' tables
-
-void FindUnreadableDevices(const TCheckInput& input, TFindings& findings)
-{
-    for (const TProjectTables::TDeviceEntry& entry : input.Tables.Devices)
-        if (!entry.Tables)
-            findings.push_back({szUnreadableDevice, DeviceElement(entry.Device), entry.strFailure, {DeviceRef(entry.Device)}});
-}
-
-void FindTooManyGroupAddresses(const TCheckInput& input, TFindings& findings)
-{
-    for (const TProjectTables::TDeviceEntry& entry : input.Tables.Devices) {
-        const size_t nLinked = entry.Tables ? entry.Tables->GroupAddresses.size() : 0;
-        if (nLinked > TDeviceTables::nMaxNumberedGroupAddresses)
-            findings.push_back(
-                {szTooManyGroupAddresses, DeviceElement(entry.Device),
-                 "its objects link " + std::to_string(nLinked) + " distinct group addresses; an association table " +
-                     "numbers at most " + std::to_string(TDeviceTables::nMaxNumberedGroupAddresses),
-                 {DeviceRef(entry.Device)}});
-    }
-}
-
-void FindMissingGroupAddresses(const TCheckInput& input, TFindings& findings)
-{
-    ForEachObject(input, [&](const TDeviceSummary& device, const TObjectRow& object) {
-        for (const TLinkRow& link : object.Links)
-            if (input.Tables.GrpAddrMap.count(link.lSubGroupId) == 0)
-                findings.push_back({szMissingGroupAddress, ObjectElement(device, object),
-                                    "links sub group id " + std::to_string(link.lSubGroupId) +
-                                        ", which is no group address of the project",
-                                    {DeviceRef(device),
-                                     ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName),
-                                     {TRole::SubGroupId, link.lSubGroupId, "", "", std::nullopt, std::nullopt}}});
-    });
-}
-
-void FindUnusedGroupAddresses(const TCheckInput& input, TFindings& findings)
-{
-    std::set<int32_t> linked;
-    ForEachObject(input, [&](const TDeviceSummary&, const TObjectRow& object) {
-        for (const TLinkRow& link : object.Links)
-            linked.insert(link.lSubGroupId);
-    });
-    ForEachAddress(input, [&](const TSubGroupEntry& sub) {
-        if (linked.count(sub.lId) != 0)
-            return;
-        const TFindingRef address = AddressRef(input, sub.lId, sub.wGrpAddr, sub.strName);
-        findings.push_back({szUnusedGroupAddress, AddressElement(address), "no device object links it", {address}});
-    });
-}
-
-// The flag of a link tells whether the object sends to the address (not 0)
-// or only listens to it (0); docs/project-database.md.
-void FindAddressesWithoutSender(const TCheckInput& input, TFindings& findings)
-{
-    struct TListeners {
-        bool bSent = false;
-        size_t nLinks = 0;
-        std::vector<TFindingRef> Refs; // device and object of each link
-    };
-    std::map<int32_t, TListeners> bySubGroup;
-    ForEachObject(input, [&](const TDeviceSummary& device, const TObjectRow& object) {
-        for (const TLinkRow& link : object.Links) {
-            TListeners& listeners = bySubGroup[link.lSubGroupId];
-            listeners.bSent = listeners.bSent || link.wLinkFlag != 0;
-            ++listeners.nLinks;
-            listeners.Refs.push_back(DeviceRef(device));
-            listeners.Refs.push_back(ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName));
-        }
-    });
-    ForEachAddress(input, [&](const TSubGroupEntry& sub) {
-        const auto found = bySubGroup.find(sub.lId);
-        if (found == bySubGroup.end() || found->second.bSent)
-            return;
-        TFinding finding{szNoSendingObject, "", "", {AddressRef(input, sub.lId, sub.wGrpAddr, sub.strName)}};
-        finding.strElement = AddressElement(finding.Refs.front());
-        finding.strText = CountedText(found->second.nLinks, "object links", "objects link") +
-                          " it, all with link flag 0 (listening): no object sends to it";
-        finding.Refs.insert(finding.Refs.end(), found->second.Refs.begin(), found->second.Refs.end());
-        findings.push_back(std::move(finding));
-    });
-}
-
-void FindUnlinkedObjects(const TCheckInput& input, TFindings& findings)
-{
-    ForEachObject(input, [&](const TDeviceSummary& device, const TObjectRow& object) {
-        if (object.Links.empty())
-            findings.push_back({szUnlinkedObject, ObjectElement(device, object), "links no group address",
-                                {DeviceRef(device),
-                                 ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName)}});
-    });
-}
-
-// ---- the kinds over the project's export
-
-std::string Id(const TDocument& element)
-{
-    return std::to_string(element.at("id").get<int32_t>());
-}
-
-int32_t IdOf(const TDocument& element)
-{
-    return element.at("id").get<int32_t>();
-}
-
-int NumberOf(const TDocument& element)
-{
-    return element.at("number").get<int>();
-}
-
-void FindObjectNumberMismatches(const TCheckInput& input, TFindings& findings)
-{
-    std::map<int32_t, const TDocument*> commObjects;
-    for (const TDocument& object : input.Document.at("commObjects"))
-        commObjects[IdOf(object)] = &object;
-    std::map<int32_t, TDeviceSummary> devices;
-    for (const TProjectTables::TDeviceEntry& entry : input.Tables.Devices)
-        devices[entry.Device.lDeviceId] = entry.Device;
-    for (const TDocument& device : input.Document.at("devices")) {
-        for (const TDocument& object : device.at("objects")) {
-            const auto found = commObjects.find(object.at("commObject").get<int32_t>());
-            if (found == commObjects.end())
-                continue; // the device cannot be read: a finding of its own
-            const TDocument& commObject = *found->second;
-            const int lNumber = NumberOf(object);
-            const int lCommNumber = NumberOf(commObject);
-            if (lNumber == lCommNumber)
-                continue;
-            const TDeviceSummary& summary = devices[IdOf(device)];
-            const std::string strName = commObject.at("name").get<std::string>();
-            std::string strText = "its number " + std::to_string(lNumber) + " differs from " +
-                                  std::to_string(lCommNumber) + ", the number of its communication object " +
-                                  Id(commObject) + " " + Quoted(strName) + ", which the association table shows";
-            if (lNumber > 255 || lNumber < 0)
-                strText += " (" + std::to_string(lNumber) + " does not fit the 8-bit object number)";
-            findings.push_back({szObjectNumberMismatch,
-                                DeviceElement(summary) + " object " + std::to_string(lNumber) + " (device object " +
-                                    Id(object) + ")",
-                                strText,
-                                {DeviceRef(summary), ObjectRef(IdOf(object), lNumber, strName),
-                                 {TRole::CommObject, IdOf(commObject), strName, "", std::nullopt, lCommNumber}}});
-        }
-    }
-}
-
-uint16_t SubValue(int lMain, int lMiddle, int lSub)
-{
-    return GrpAddrCompose(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lMiddle), static_cast<uint16_t>(lSub));
-}
-
-TFindingRef MainGroupRef(const TDocument& main)
-{
-    return {TRole::MainGroup, IdOf(main), main.at("name").get<std::string>(), std::to_string(NumberOf(main)),
-            std::nullopt, NumberOf(main)};
-}
-
-TFindingRef MiddleGroupRef(const TDocument& main, const TDocument& middle)
-{
-    return {TRole::MiddleGroup, IdOf(middle), middle.at("name").get<std::string>(),
-            std::to_string(NumberOf(main)) + "/" + std::to_string(NumberOf(middle)), std::nullopt, NumberOf(middle)};
-}
-
 std::string GroupElement(const char* szLevel, const TFindingRef& group)
 {
     return std::string(szLevel) + " " + group.strAddress + " " + Quoted(group.strName) + " (id " +
            std::to_string(group.lId) + ")";
 }
 
-void FindEmptyGroups(const TCheckInput& input, TFindings& findings)
+// Every group address of the tree, in tree order.
+template <class TVisit>
+void ForEachAddress(const TGroupTreeSnapshot& tree, TVisit visit)
 {
-    for (const TDocument& main : input.Document.at("groups")) {
-        if (main.at("middles").empty()) {
-            const TFindingRef group = MainGroupRef(main);
-            findings.push_back({szEmptyGroup, GroupElement("main group", group), "holds no middle group", {group}});
+    for (const TMainGroupEntry& main : tree.MainGroups)
+        for (const TMiddleGroupEntry& middle : main.MiddleGroups)
+            for (const TSubGroupEntry& sub : middle.SubGroups)
+                visit(sub);
+}
+
+// Reads one record by id into a zero-filled buffer and gives one text field.
+template <class TRecord, size_t N, class TRead>
+std::string RecordText(TRead read, char (TRecord::*pField)[N])
+{
+    TRecord record = DalZeroRecord<TRecord>();
+    return read(&record) == DAL_RECORD ? EtsRecordText(record.*pField) : std::string();
+}
+
+// One text of a row as the export reads it, and whether it was not UTF-8.
+struct TRowText {
+    std::string strText;
+    bool bInvalid;
+};
+
+// The row's texts as the export reads them; its texts that are not UTF-8 in
+// the export's order.
+class TRowTexts {
+public:
+    TRowTexts(const TSqliteStatement& row, const char* szRecord) : Row(row), szRecord(szRecord) {}
+    TRowText Read(int lColumn, const char* szField)
+    {
+        const size_t nInvalid = Invalid.size();
+        std::string strText = ExportedText(Row, lColumn, szRecord, szField, &Invalid);
+        return {std::move(strText), Invalid.size() != nInvalid};
+    }
+    const TInvalidTexts& InvalidTexts() const { return Invalid; }
+
+private:
+    const TSqliteStatement& Row;
+    const char* szRecord;
+    TInvalidTexts Invalid;
+};
+
+// A link that listens to its address, compactly: the names live once.
+struct TListeningLink {
+    uint32_t uDevice; // index into the devices
+    int32_t lDeviceObjectId;
+    uint32_t uObjectNumber;
+    uint32_t uObjectName; // index into the object names
+};
+
+// The links of one sub group: whether one sends, how many there are and,
+// while none sends, who listens.
+struct TLinks {
+    bool bSent = false;
+    size_t nLinks = 0;
+    std::vector<TListeningLink> Listening;
+};
+
+} // namespace
+
+// What the kinds need of the project, read in one pass.
+struct TProjectCheck::TFacts {
+    TFacts(TSqliteHost& host, const TProjectSummary& project, const TOptions& options);
+
+    bool Wants(const char* szKind) const { return Options.Kinds.empty() || Options.Kinds.count(szKind) != 0; }
+    TFindings& Stored(const char* szKind) { return StoredByKind[szKind]; }
+
+    void ReadDevice(const TProjectTables::TDeviceEntry& entry, uint32_t uDevice);
+    void ReadTexts(const std::string& strProjectName);
+    void ReadGroups();
+    void ReadParameters();
+    void ReadCommObjects();
+    void ReadDevices();
+    void ReadDeviceObjects(int32_t lDeviceId, const TDeviceSummary& summary);
+    // The cut-name and name-not-utf8 findings of one element's texts.
+    template <class TRecord, size_t N, class TRead>
+    void CheckTexts(const std::string& strElement, const TFindingRef& ref, const TRowText& text,
+                    char (TRecord::*pField)[N], TRead read, const char* szWhat, const TRowTexts& row);
+
+    uint32_t ObjectNameIndex(const std::string& strName);
+
+    TSqliteHost& Host;
+    TSqliteDatabase& Db;
+    int32_t lProjectId;
+    const TOptions Options;
+    TProjectTables Tables; // the tree, and one device's tables at a time
+    std::vector<TDeviceSummary> Devices;
+    std::unordered_map<int32_t, TLinks> LinksBySubGroup; // every sub group id a readable device links
+    std::vector<std::string> ObjectNames;
+    std::unordered_map<std::string, uint32_t> ObjectNameIndexes;
+    struct TCommObject {
+        int64_t lNumber;
+        std::string strName;
+    };
+    std::map<int32_t, TCommObject> CommObjects;
+    std::map<int32_t, size_t> DeviceIndexById;
+    TValueTypeCheck ValueTypes;
+    std::map<std::string, TFindings> StoredByKind;
+};
+
+namespace {
+
+using TFacts = TProjectCheck::TFacts;
+
+// ---- the kinds made when they are asked for
+
+void FindUnusedGroupAddresses(const TFacts& facts, const TProjectCheck::TVisit& visit)
+{
+    ForEachAddress(facts.Tables.Tree, [&](const TSubGroupEntry& sub) {
+        if (facts.LinksBySubGroup.count(sub.lId) != 0)
+            return;
+        const TFindingRef address = AddressRef(facts.Options.Form, sub.lId, sub.wGrpAddr, sub.strName);
+        visit({szUnusedGroupAddress, AddressElement(address), "no device object links it", {address}});
+    });
+}
+
+// The flag of a link tells whether the object sends to the address (not 0)
+// or only listens to it (0); docs/project-database.md.
+void FindAddressesWithoutSender(const TFacts& facts, const TProjectCheck::TVisit& visit)
+{
+    ForEachAddress(facts.Tables.Tree, [&](const TSubGroupEntry& sub) {
+        const auto found = facts.LinksBySubGroup.find(sub.lId);
+        if (found == facts.LinksBySubGroup.end() || found->second.bSent)
+            return;
+        TFinding finding{szNoSendingObject, "", "", {AddressRef(facts.Options.Form, sub.lId, sub.wGrpAddr, sub.strName)}};
+        finding.strElement = AddressElement(finding.Refs.front());
+        finding.strText = CountedText(found->second.nLinks, "object links", "objects link") +
+                          " it, all with link flag 0 (listening): no object sends to it";
+        for (const TListeningLink& link : found->second.Listening) {
+            finding.Refs.push_back(DeviceRef(facts.Devices[link.uDevice]));
+            finding.Refs.push_back(ObjectRef(link.lDeviceObjectId, link.uObjectNumber, facts.ObjectNames[link.uObjectName]));
         }
-        for (const TDocument& middle : main.at("middles")) {
-            if (!middle.at("subs").empty())
-                continue;
-            const TFindingRef group = MiddleGroupRef(main, middle);
-            findings.push_back({szEmptyGroup, GroupElement("middle group", group), "holds no group address", {group}});
-        }
+        visit(finding);
+    });
+}
+
+void FindObjectSizeMismatches(const TFacts& facts, const TProjectCheck::TVisit& visit)
+{
+    facts.ValueTypes.FindObjectSizeMismatches(visit);
+}
+
+void FindAddressTypeSizes(const TFacts& facts, const TProjectCheck::TVisit& visit)
+{
+    facts.ValueTypes.FindAddressTypeSizes(visit);
+}
+
+// ---- the table of kinds: one row each, in report order; a kind without a
+// function has its findings stored as they were read
+
+struct TKindRow {
+    TCheckKind Kind;
+    void (*Find)(const TFacts& facts, const TProjectCheck::TVisit& visit);
+};
+
+const std::vector<TKindRow>& KindRows()
+{
+    static const std::vector<TKindRow> rows = {
+        {{szUnreadableDevice, "unreadable device", "unreadable devices", true}, nullptr},
+        {{szTooManyGroupAddresses, "device with more than 255 group addresses",
+          "devices with more than 255 group addresses", true},
+         nullptr},
+        {{szMissingGroupAddress, "link to a missing group address", "links to missing group addresses", true},
+         nullptr},
+        {{szObjectNumberMismatch, "object number unlike its communication object's",
+          "object numbers unlike their communication objects'", true},
+         nullptr},
+        {{szUnusedGroupAddress, "unused group address", "unused group addresses", true}, FindUnusedGroupAddresses},
+        {{szNoSendingObject, "group address no object sends to", "group addresses no object sends to", true},
+         FindAddressesWithoutSender},
+        {{szUnlinkedObject, "object without links", "objects without links", true}, nullptr},
+        {{TValueTypeCheck::szObjectSizeMismatch, "group address whose objects differ in size",
+          "group addresses whose objects differ in size", true},
+         FindObjectSizeMismatches},
+        {{TValueTypeCheck::szAddressTypeSize, "value type unlike its objects' in size",
+          "value types unlike their objects' in size", true},
+         FindAddressTypeSizes},
+        {{szEmptyGroup, "empty group", "empty groups", false}, nullptr},
+        {{szSameName, "name used twice in a middle group", "names used twice in a middle group", false}, nullptr},
+        {{szCutName, "cut name", "cut names", false}, nullptr},
+        {{szNameNotUtf8, "name that is not UTF-8", "names that are not UTF-8", false}, nullptr},
+    };
+    return rows;
+}
+
+} // namespace
+
+// ---- the pass over the devices' tables
+
+TProjectCheck::TFacts::TFacts(TSqliteHost& host, const TProjectSummary& project, const TOptions& options)
+    : Host(host),
+      Db(host.Database()),
+      lProjectId(project.lProjectId),
+      Options(options),
+      Tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId)),
+      Devices(host.Devices(project.lProjectId)),
+      ValueTypes(options.Form)
+{
+    if (Options.VisitTree)
+        Options.VisitTree(Tables.Tree);
+    for (size_t d = 0; d < Devices.size(); ++d) {
+        const TProjectTables::TDeviceEntry entry =
+            Tables.TablesOf(Devices[d],
+                            Options.bAssociationTables ? TDeviceTables::TScope::BothWhereNumbered
+                                                       : TDeviceTables::TScope::GroupAddressTable,
+                            Options.pBoxes);
+        ReadDevice(entry, static_cast<uint32_t>(d));
+        if (Options.VisitDevice)
+            Options.VisitDevice(entry.Device, entry.Tables ? &*entry.Tables : nullptr, entry.strFailure);
+    }
+    if (Options.bWholeFile)
+        host.CheckIntegrity(); // a damaged index would give wrong rows
+    TSqliteStatement name(Db, "SELECT name FROM projects WHERE id = ?1");
+    if (!name.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+    // The words of the export, whose reads these are.
+    try {
+        ReadTexts(name.Text(0));
+    } catch (const THostError& error) {
+        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }
 }
 
-void FindSameNames(const TCheckInput& input, TFindings& findings)
+uint32_t TProjectCheck::TFacts::ObjectNameIndex(const std::string& strName)
 {
-    for (const TDocument& main : input.Document.at("groups")) {
-        for (const TDocument& middle : main.at("middles")) {
+    const auto found = ObjectNameIndexes.emplace(strName, static_cast<uint32_t>(ObjectNames.size()));
+    if (found.second)
+        ObjectNames.push_back(strName);
+    return found.first->second;
+}
+
+void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry, uint32_t uDevice)
+{
+    const TDeviceSummary& device = entry.Device;
+    if (!entry.Tables) {
+        if (Wants(szUnreadableDevice))
+            Stored(szUnreadableDevice).push_back({szUnreadableDevice, DeviceElement(device), entry.strFailure, {DeviceRef(device)}});
+        return;
+    }
+    const size_t nLinked = entry.Tables->GroupAddresses.size();
+    if (nLinked > TDeviceTables::nMaxNumberedGroupAddresses && Wants(szTooManyGroupAddresses))
+        Stored(szTooManyGroupAddresses)
+            .push_back({szTooManyGroupAddresses, DeviceElement(device),
+                        "its objects link " + std::to_string(nLinked) + " distinct group addresses; an association table " +
+                            "numbers at most " + std::to_string(TDeviceTables::nMaxNumberedGroupAddresses),
+                        {DeviceRef(device)}});
+    const bool bMissing = Wants(szMissingGroupAddress);
+    const bool bLinks = Wants(szUnusedGroupAddress) || Wants(szNoSendingObject);
+    const bool bUnlinked = Wants(szUnlinkedObject);
+    for (const TObjectRow& object : entry.Tables->Objects) {
+        for (const TLinkRow& link : object.Links) {
+            if (bMissing && Tables.GrpAddrMap.count(link.lSubGroupId) == 0)
+                Stored(szMissingGroupAddress)
+                    .push_back({szMissingGroupAddress, ObjectElement(device, object),
+                                "links sub group id " + std::to_string(link.lSubGroupId) +
+                                    ", which is no group address of the project",
+                                {DeviceRef(device),
+                                 ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName),
+                                 PlainRef(TRole::SubGroupId, link.lSubGroupId)}});
+            if (!bLinks)
+                continue;
+            TLinks& links = LinksBySubGroup[link.lSubGroupId];
+            ++links.nLinks;
+            if (link.wLinkFlag != 0 && !links.bSent) {
+                links.bSent = true;
+                std::vector<TListeningLink>().swap(links.Listening); // no finding needs them now
+            }
+            if (!links.bSent)
+                links.Listening.push_back(
+                    {uDevice, object.lDeviceObjectId, object.uObjectNumber, ObjectNameIndex(object.strObjectName)});
+        }
+        if (bUnlinked && object.Links.empty())
+            Stored(szUnlinkedObject)
+                .push_back({szUnlinkedObject, ObjectElement(device, object), "links no group address",
+                            {DeviceRef(device),
+                             ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName)}});
+    }
+}
+
+// ---- the pass over the texts: the export's reads, in its order
+
+void TProjectCheck::TFacts::ReadTexts(const std::string& strProjectName)
+{
+    if (!TUtf8Text::IsValid(strProjectName))
+        throw THostError("the project's name is not UTF-8");
+    ReadGroups();
+    ReadParameters();
+    ReadCommObjects();
+    ReadDevices();
+}
+
+// A cut name: the full text is longer than the record keeps; the finding
+// shows the record's text. A text that is not UTF-8 is named instead, with
+// every text of its row that is not.
+template <class TRecord, size_t N, class TRead>
+void TProjectCheck::TFacts::CheckTexts(const std::string& strElement, const TFindingRef& ref, const TRowText& text,
+                                       char (TRecord::*pField)[N], TRead read, const char* szWhat,
+                                       const TRowTexts& row)
+{
+    if (Wants(szCutName) && !text.bInvalid && text.strText.size() >= N)
+        Stored(szCutName).push_back({szCutName, strElement,
+                                     "its " + std::string(szWhat) + " has " + std::to_string(text.strText.size()) +
+                                         " bytes, the record keeps " + std::to_string(N - 1) + ": shown as " +
+                                         Quoted(RecordText(read, pField)),
+                                     {ref}});
+    if (Wants(szNameNotUtf8))
+        for (const TInvalidText& invalid : row.InvalidTexts())
+            Stored(szNameNotUtf8).push_back({szNameNotUtf8, strElement,
+                                             "its " + invalid.strField + " is not UTF-8: shown as " +
+                                                 Quoted(invalid.strShown),
+                                             {ref}});
+}
+
+void TProjectCheck::TFacts::ReadGroups()
+{
+    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(Db, "g") +
+                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
+    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(Db, "m") +
+                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
+    const std::string strSubSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(Db, "s") +
+                                  " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    const bool bEmpty = Wants(szEmptyGroup);
+    const bool bSameName = Wants(szSameName);
+    TSqliteStatement mains(Db, strMainSql.c_str());
+    mains.Bind(1, lProjectId);
+    while (mains.Step()) {
+        const int32_t lMainId = static_cast<int32_t>(mains.Int(0));
+        const int64_t lMain = mains.Int(1);
+        TRowTexts mainTexts(mains, "main group");
+        const TRowText mainName = mainTexts.Read(2, "name");
+        mainTexts.Read(3, "description");
+        const std::string strMain = std::to_string(lMain);
+        CheckTexts("main group " + strMain + " (id " + std::to_string(lMainId) + ")", PlainRef(TRole::MainGroup, lMainId),
+                   mainName, &DAL_MAINGROUP::Name,
+                   [&](DAL_MAINGROUP* p) { return Host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); },
+                   "name", mainTexts);
+        bool bHasMiddles = false;
+        TSqliteStatement middles(Db, strMiddleSql.c_str());
+        middles.Bind(1, lMainId);
+        while (middles.Step()) {
+            bHasMiddles = true;
+            const int32_t lMiddleId = static_cast<int32_t>(middles.Int(0));
+            const int64_t lMiddle = middles.Int(1);
+            TRowTexts middleTexts(middles, "middle group");
+            const TRowText middleName = middleTexts.Read(2, "name");
+            middleTexts.Read(3, "description");
+            const std::string strMiddle = strMain + "/" + std::to_string(lMiddle);
+            const TFindingRef group{TRole::MiddleGroup, lMiddleId, middleName.strText, strMiddle, std::nullopt, lMiddle};
+            CheckTexts("middle group " + strMiddle + " (id " + std::to_string(lMiddleId) + ")",
+                       PlainRef(TRole::MiddleGroup, lMiddleId), middleName, &DAL_MIDDLEGROUP::Name,
+                       [&](DAL_MIDDLEGROUP* p) { return Host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
+                       "name", middleTexts);
             std::map<std::string, std::vector<TFindingRef>> byName; // in tree order within each name
             std::vector<std::string> order;                         // names in the order first met
-            for (const TDocument& sub : middle.at("subs")) {
-                const std::string strName = sub.at("name").get<std::string>();
-                if (strName.empty())
+            TSqliteStatement subs(Db, strSubSql.c_str());
+            subs.Bind(1, lMiddleId);
+            bool bHasSubs = false;
+            while (subs.Step()) {
+                bHasSubs = true;
+                const int32_t lSubId = static_cast<int32_t>(subs.Int(0));
+                const uint16_t wValue = GrpAddrCompose(static_cast<uint16_t>(lMain), static_cast<uint16_t>(lMiddle),
+                                                       static_cast<uint16_t>(subs.Int(1)));
+                TRowTexts subTexts(subs, "sub group");
+                const TRowText subName = subTexts.Read(2, "name");
+                if (Options.bAddressDetails) {
+                    subTexts.Read(3, "description");
+                    subTexts.Read(6, "security");
+                }
+                ValueTypes.AddAddress(lSubId, wValue, subName.strText,
+                                      ExportedType(ValueTypeOfColumns(subs, 7)));
+                const TFindingRef address = AddressRef(Options.Form, lSubId, wValue, "");
+                CheckTexts("group address " + address.strAddress + " (id " + std::to_string(lSubId) + ")", address,
+                           subName, &DAL_SUBGROUP::Name,
+                           [&](DAL_SUBGROUP* p) { return Host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); },
+                           "name", subTexts);
+                if (!bSameName || subName.strText.empty())
                     continue;
-                std::vector<TFindingRef>& named = byName[strName];
+                std::vector<TFindingRef>& named = byName[subName.strText];
                 if (named.empty())
-                    order.push_back(strName);
-                named.push_back(AddressRef(input, IdOf(sub), SubValue(NumberOf(main), NumberOf(middle), NumberOf(sub)),
-                                           strName));
+                    order.push_back(subName.strText);
+                named.push_back(AddressRef(Options.Form, lSubId, wValue, subName.strText));
             }
-            const TFindingRef group = MiddleGroupRef(main, middle);
+            if (bEmpty && !bHasSubs)
+                Stored(szEmptyGroup).push_back({szEmptyGroup, GroupElement("middle group", group), "holds no group address", {group}});
             for (const std::string& strName : order) {
                 const std::vector<TFindingRef>& named = byName[strName];
                 if (named.size() < 2)
@@ -316,201 +484,127 @@ void FindSameNames(const TCheckInput& input, TFindings& findings)
                                      Quoted(strName) + ": " + strList,
                                  {group}};
                 finding.Refs.insert(finding.Refs.end(), named.begin(), named.end());
-                findings.push_back(std::move(finding));
+                Stored(szSameName).push_back(std::move(finding));
             }
+        }
+        if (bEmpty && !bHasMiddles) {
+            const TFindingRef group{TRole::MainGroup, lMainId, mainName.strText, strMain, std::nullopt, lMain};
+            Stored(szEmptyGroup).push_back({szEmptyGroup, GroupElement("main group", group), "holds no middle group", {group}});
         }
     }
 }
 
-// ---- cut names: the full texts of the export beside the host's records
-
-// Reads one record by id into a zero-filled buffer and gives one text field.
-template <class TRecord, size_t N, class TRead>
-std::string RecordText(TRead read, char (TRecord::*pField)[N])
+void TProjectCheck::TFacts::ReadParameters()
 {
-    TRecord record = DalZeroRecord<TRecord>();
-    return read(&record) == DAL_RECORD ? EtsRecordText(record.*pField) : std::string();
+    TSqliteStatement parameters(Db, "SELECT id, name FROM parameters WHERE project_id = ?1 ORDER BY id");
+    parameters.Bind(1, lProjectId);
+    while (parameters.Step()) {
+        const int32_t lId = static_cast<int32_t>(parameters.Int(0));
+        TRowTexts texts(parameters, "parameter");
+        const TRowText name = texts.Read(1, "name");
+        CheckTexts("parameter " + std::to_string(lId), PlainRef(TRole::Parameter, lId), name,
+                   &DAL_PARAMETER::ParameterName,
+                   [&](DAL_PARAMETER* p) { return Host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+                   "name", texts);
+    }
 }
 
-template <class TRecord, size_t N, class TRead>
-void CheckText(TFindings& findings, const std::string& strElement, const TFindingRef& ref, const std::string& strFull,
-               char (TRecord::*pField)[N], TRead read, const char* szWhat = "name")
+void TProjectCheck::TFacts::ReadCommObjects()
 {
-    if (strFull.size() < N)
+    const std::string strSql = "SELECT c.id, c.number, c.name, " + CommObjectTypeColumns(Db, "c") +
+                               " FROM comm_objects c WHERE c.project_id = ?1 ORDER BY c.id";
+    TSqliteStatement objects(Db, strSql.c_str());
+    objects.Bind(1, lProjectId);
+    while (objects.Step()) {
+        const int32_t lId = static_cast<int32_t>(objects.Int(0));
+        TRowTexts texts(objects, "communication object");
+        const TRowText name = texts.Read(2, "name");
+        CommObjects[lId] = {objects.Int(1), name.strText};
+        ValueTypes.AddCommObject(lId, name.strText, ExportedType(ValueTypeOfColumns(objects, 3)), objects.Int(5));
+        CheckTexts("communication object " + std::to_string(lId), PlainRef(TRole::CommObject, lId), name,
+                   &DAL_COMM_OBJECT::Name,
+                   [&](DAL_COMM_OBJECT* p) { return Host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+                   "name", texts);
+    }
+}
+
+void TProjectCheck::TFacts::ReadDevices()
+{
+    for (size_t d = 0; d < Devices.size(); ++d)
+        DeviceIndexById.emplace(Devices[d].lDeviceId, d);
+    TSqliteStatement devices(Db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id");
+    devices.Bind(1, lProjectId);
+    while (devices.Step()) {
+        const int32_t lDeviceId = static_cast<int32_t>(devices.Int(0));
+        const std::string strDevice = "device " + std::to_string(lDeviceId);
+        TRowTexts deviceTexts(devices, "device");
+        const TRowText name = deviceTexts.Read(1, "name");
+        CheckTexts(strDevice, PlainRef(TRole::Device, lDeviceId), name, &DAL_DEVICE::Name,
+                   [&](DAL_DEVICE* p) { return Host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); },
+                   "name", deviceTexts);
+        TSqliteStatement parameters(
+            Db, "SELECT id, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id");
+        parameters.Bind(1, lDeviceId);
+        while (parameters.Step()) {
+            const int32_t lId = static_cast<int32_t>(parameters.Int(0));
+            TRowTexts texts(parameters, "device parameter");
+            const TRowText text = texts.Read(1, "text");
+            CheckTexts(strDevice + " parameter value " + std::to_string(lId), PlainRef(TRole::DeviceParameter, lId),
+                       text, &DAL_DEVICE_PARAM::ValueString,
+                       [&](DAL_DEVICE_PARAM* p) { return Host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); },
+                       "text", texts);
+        }
+        ValueTypes.AddDevice(lDeviceId, name.strText);
+        const auto summary = DeviceIndexById.find(lDeviceId);
+        ReadDeviceObjects(lDeviceId, summary == DeviceIndexById.end() ? TDeviceSummary{} : Devices[summary->second]);
+    }
+}
+
+// The objects' numbers against their communication objects', and their
+// links for the value types.
+void TProjectCheck::TFacts::ReadDeviceObjects(int32_t lDeviceId, const TDeviceSummary& summary)
+{
+    const bool bNumbers = Wants(szObjectNumberMismatch);
+    const bool bTypes = Wants(TValueTypeCheck::szObjectSizeMismatch) || Wants(TValueTypeCheck::szAddressTypeSize);
+    if (!bNumbers && !bTypes)
         return;
-    findings.push_back({szCutName, strElement,
-                        "its " + std::string(szWhat) + " has " + std::to_string(strFull.size()) + " bytes, the record keeps " +
-                            std::to_string(N - 1) + ": shown as " + Quoted(RecordText(read, pField)),
-                        {ref}});
-}
-
-TFindingRef PlainRef(TRole role, const TDocument& element)
-{
-    return {role, IdOf(element), "", "", std::nullopt, std::nullopt};
-}
-
-// Calls visit(element, ref, text, field, read, record, what) for every name
-// (and device parameter text) of the export in report order: field and read
-// give its host record, record and what its words in the export's refusal.
-template <class TVisit>
-void ForEachGroupText(const TCheckInput& input, TVisit visit)
-{
-    TSqliteHost& host = input.Host;
-    for (const TDocument& main : input.Document.at("groups")) {
-        const int32_t lMainId = IdOf(main);
-        const std::string strMain = std::to_string(NumberOf(main));
-        visit("main group " + strMain + " (id " + Id(main) + ")", PlainRef(TRole::MainGroup, main),
-                  main.at("name"), &DAL_MAINGROUP::Name,
-                  [&](DAL_MAINGROUP* p) { return host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); },
-              "main group", "name");
-        for (const TDocument& middle : main.at("middles")) {
-            const int32_t lMiddleId = IdOf(middle);
-            const std::string strMiddle = strMain + "/" + std::to_string(NumberOf(middle));
-            visit("middle group " + strMiddle + " (id " + Id(middle) + ")",
-                      PlainRef(TRole::MiddleGroup, middle), middle.at("name"), &DAL_MIDDLEGROUP::Name,
-                      [&](DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
-                  "middle group", "name");
-            for (const TDocument& sub : middle.at("subs")) {
-                const int32_t lSubId = IdOf(sub);
-                const uint16_t wValue = SubValue(NumberOf(main), NumberOf(middle), NumberOf(sub));
-                TFindingRef address = AddressRef(input, lSubId, wValue, "");
-                visit("group address " + address.strAddress + " (id " + Id(sub) + ")", address,
-                          sub.at("name"), &DAL_SUBGROUP::Name,
-                          [&](DAL_SUBGROUP* p) { return host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); },
-                      "sub group", "name");
-            }
+    TSqliteStatement objects(Db, "SELECT id, comm_object_id, number FROM device_objects WHERE device_id = ?1 ORDER BY id");
+    objects.Bind(1, lDeviceId);
+    while (objects.Step()) {
+        const int32_t lObjectId = static_cast<int32_t>(objects.Int(0));
+        const int32_t lCommObjectId = static_cast<int32_t>(objects.Int(1));
+        const int64_t lNumber = objects.Int(2);
+        if (bTypes) {
+            TSqliteStatement links(Db, "SELECT sub_group_id FROM sub_group_links WHERE device_object_id = ?1 ORDER BY id");
+            links.Bind(1, lObjectId);
+            while (links.Step())
+                ValueTypes.AddLink(lObjectId, lNumber, lCommObjectId, static_cast<int32_t>(links.Int(0)));
         }
+        const auto found = CommObjects.find(lCommObjectId);
+        if (!bNumbers || found == CommObjects.end())
+            continue; // the device cannot be read: a finding of its own
+        const TCommObject& comm = found->second;
+        const int lObjectNumber = static_cast<int>(lNumber);
+        const int lCommNumber = static_cast<int>(comm.lNumber);
+        if (lObjectNumber == lCommNumber)
+            continue;
+        std::string strText = "its number " + std::to_string(lObjectNumber) + " differs from " +
+                              std::to_string(lCommNumber) + ", the number of its communication object " +
+                              std::to_string(lCommObjectId) + " " + Quoted(comm.strName) +
+                              ", which the association table shows";
+        if (lObjectNumber > 255 || lObjectNumber < 0)
+            strText += " (" + std::to_string(lObjectNumber) + " does not fit the 8-bit object number)";
+        Stored(szObjectNumberMismatch)
+            .push_back({szObjectNumberMismatch,
+                        DeviceElement(summary) + " object " + std::to_string(lObjectNumber) + " (device object " +
+                            std::to_string(lObjectId) + ")",
+                        strText,
+                        {DeviceRef(summary), ObjectRef(lObjectId, lObjectNumber, comm.strName),
+                         {TRole::CommObject, lCommObjectId, comm.strName, "", std::nullopt, lCommNumber}}});
     }
 }
 
-template <class TVisit>
-void ForEachOtherText(const TCheckInput& input, TVisit visit)
-{
-    TSqliteHost& host = input.Host;
-    const TDocument& document = input.Document;
-    for (const TDocument& parameter : document.at("parameters")) {
-        const int32_t lId = IdOf(parameter);
-        visit("parameter " + Id(parameter), PlainRef(TRole::Parameter, parameter), parameter.at("name"),
-                  &DAL_PARAMETER::ParameterName,
-                  [&](DAL_PARAMETER* p) { return host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
-              "parameter", "name");
-    }
-    for (const TDocument& object : document.at("commObjects")) {
-        const int32_t lId = IdOf(object);
-        visit("communication object " + Id(object), PlainRef(TRole::CommObject, object),
-                  object.at("name"), &DAL_COMM_OBJECT::Name,
-                  [&](DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
-              "communication object", "name");
-    }
-    for (const TDocument& device : document.at("devices")) {
-        const int32_t lDeviceId = IdOf(device);
-        const std::string strDevice = "device " + Id(device);
-        const TFindingRef deviceRef = PlainRef(TRole::Device, device);
-        visit(strDevice, deviceRef, device.at("name"), &DAL_DEVICE::Name,
-                  [&](DAL_DEVICE* p) { return host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); },
-              "device", "name");
-        for (const TDocument& parameter : device.at("parameters")) {
-            const int32_t lId = IdOf(parameter);
-            visit(strDevice + " parameter value " + Id(parameter),
-                      PlainRef(TRole::DeviceParameter, parameter), parameter.at("text"), &DAL_DEVICE_PARAM::ValueString,
-                      [&](DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); },
-                  "device parameter", "text");
-        }
-    }
-}
-
-template <class TVisit>
-void ForEachText(const TCheckInput& input, TVisit visit)
-{
-    ForEachGroupText(input, visit);
-    ForEachOtherText(input, visit);
-}
-
-// The export's marked form of a text that is not UTF-8, or null.
-const TInvalidText* InvalidText(const TCheckInput& input, const std::string& strRecord, int64_t lId,
-                                const std::string& strField)
-{
-    for (const TInvalidText& text : input.InvalidTexts)
-        if (text.lId == lId && text.strRecord == strRecord && text.strField == strField)
-            return &text;
-    return nullptr;
-}
-
-void FindCutNames(const TCheckInput& input, TFindings& findings)
-{
-    ForEachText(input, [&](const std::string& strElement, const TFindingRef& ref, const std::string& strFull,
-                           auto pField, auto read, const char* szRecord, const char* szWhat) {
-        if (!InvalidText(input, szRecord, ref.lId, szWhat)) // the record keeps the bytes the export marked
-            CheckText(findings, strElement, ref, strFull, pField, read, szWhat);
-    });
-}
-
-// Each text the export met that is not UTF-8 (a name, text or description),
-// named by its element in report order: the other kinds read its marked form.
-void FindNamesNotUtf8(const TCheckInput& input, TFindings& findings)
-{
-    ForEachText(input, [&](const std::string& strElement, const TFindingRef& ref, const std::string&, auto, auto,
-                           const char* szRecord, const char*) {
-        for (const TInvalidText& text : input.InvalidTexts)
-            if (text.lId == ref.lId && text.strRecord == szRecord)
-                findings.push_back({szNameNotUtf8, strElement,
-                                    "its " + text.strField + " is not UTF-8: shown as " + Quoted(text.strShown), {ref}});
-    });
-}
-
-// ---- value types
-
-// Objects of one size but different types are a note beside these.
-void FindObjectSizeMismatches(const TCheckInput& input, TFindings& findings)
-{
-    input.ValueTypes.FindObjectSizeMismatches(findings);
-    input.ValueTypes.FindMixedTypes(input.Notes);
-}
-
-void FindAddressTypeSizes(const TCheckInput& input, TFindings& findings)
-{
-    input.ValueTypes.FindAddressTypeSizes(findings);
-}
-
-// ---- the table of kinds: one row each, in report order
-
-struct TKindRow {
-    TCheckKind Kind;
-    void (*Find)(const TCheckInput& input, TFindings& findings);
-};
-
-const std::vector<TKindRow>& KindRows()
-{
-    static const std::vector<TKindRow> rows = {
-        {{szUnreadableDevice, "unreadable device", "unreadable devices", true}, FindUnreadableDevices},
-        {{szTooManyGroupAddresses, "device with more than 255 group addresses",
-          "devices with more than 255 group addresses", true},
-         FindTooManyGroupAddresses},
-        {{szMissingGroupAddress, "link to a missing group address", "links to missing group addresses", true},
-         FindMissingGroupAddresses},
-        {{szObjectNumberMismatch, "object number unlike its communication object's",
-          "object numbers unlike their communication objects'", true},
-         FindObjectNumberMismatches},
-        {{szUnusedGroupAddress, "unused group address", "unused group addresses", true}, FindUnusedGroupAddresses},
-        {{szNoSendingObject, "group address no object sends to", "group addresses no object sends to", true},
-         FindAddressesWithoutSender},
-        {{szUnlinkedObject, "object without links", "objects without links", true}, FindUnlinkedObjects},
-        {{TValueTypeCheck::szObjectSizeMismatch, "group address whose objects differ in size",
-          "group addresses whose objects differ in size", true},
-         FindObjectSizeMismatches},
-        {{TValueTypeCheck::szAddressTypeSize, "value type unlike its objects' in size",
-          "value types unlike their objects' in size", true},
-         FindAddressTypeSizes},
-        {{szEmptyGroup, "empty group", "empty groups", false}, FindEmptyGroups},
-        {{szSameName, "name used twice in a middle group", "names used twice in a middle group", false},
-         FindSameNames},
-        {{szCutName, "cut name", "cut names", false}, FindCutNames},
-        {{szNameNotUtf8, "name that is not UTF-8", "names that are not UTF-8", false}, FindNamesNotUtf8},
-    };
-    return rows;
-}
-
-} // namespace
+// ---- the check
 
 const std::vector<TCheckKind>& TProjectCheck::Kinds()
 {
@@ -531,49 +625,62 @@ const TCheckKind* TProjectCheck::KindNamed(const std::string& strName)
     return nullptr;
 }
 
+TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TOptions& options)
+    : Facts(std::make_unique<TFacts>(host, project, options))
+{
+    nDevices = Facts->Devices.size();
+    nGroupAddresses = Facts->Tables.Tree.SubGroupCount();
+    if (Facts->Wants(TValueTypeCheck::szObjectSizeMismatch))
+        Facts->ValueTypes.FindMixedTypes([this](const TFinding& note) { Notes.push_back(note); });
+}
+
+namespace {
+
+TProjectCheck::TOptions CollectingOptions(TBoxHolder* pBoxes, const std::set<std::string>& kinds, TGrpAddrForm form)
+{
+    TProjectCheck::TOptions options;
+    options.Kinds = kinds;
+    options.Form = form;
+    options.pBoxes = pBoxes;
+    return options;
+}
+
+} // namespace
+
 TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes,
                              const std::set<std::string>& kinds, TGrpAddrForm form)
+    : TProjectCheck(host, project, CollectingOptions(pBoxes, kinds, form))
 {
-    const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
-                                host.Devices(project.lProjectId), TDeviceTables::TScope::GroupAddressTable, pBoxes);
-    TInvalidTexts invalid;
-    const nlohmann::ordered_json document =
-        ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, true, &invalid);
-    Find(host, tables, document, invalid, kinds, form);
+    ForEachFinding([this](const TFinding& finding) { Findings.push_back(finding); });
 }
 
-TProjectCheck::TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
-                             const std::set<std::string>& kinds, TGrpAddrForm form)
+TProjectCheck::~TProjectCheck() = default;
+
+void TProjectCheck::ForEachFinding(const TVisit& visit) const
 {
-    // No kind reads an address's details but its value type.
-    TInvalidTexts invalid;
-    const nlohmann::ordered_json document =
-        ExportProjectDocument(host, project.lProjectId, TGrpAddrForm::ThreeLevel, false, &invalid);
-    Find(host, tables, document, invalid, kinds, form);
+    for (const TKindRow& row : KindRows()) {
+        if (!Facts->Wants(row.Kind.szName))
+            continue;
+        if (row.Find) {
+            row.Find(*Facts, visit);
+            continue;
+        }
+        const auto stored = Facts->StoredByKind.find(row.Kind.szName);
+        if (stored != Facts->StoredByKind.end())
+            for (const TFinding& finding : stored->second)
+                visit(finding);
+    }
 }
 
-void TProjectCheck::Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
-                         const TInvalidTexts& invalid, const std::set<std::string>& kinds, TGrpAddrForm form)
+const TGroupTreeSnapshot& TProjectCheck::Tree() const
 {
-    nDevices = tables.Devices.size();
-    nGroupAddresses = tables.Tree.SubGroupCount();
-    const TValueTypeCheck valueTypes(document, form);
-    const TCheckInput input{host, tables, document, form, valueTypes, Notes, invalid};
-    for (const TKindRow& row : KindRows())
-        if (kinds.empty() || kinds.count(row.Kind.szName) != 0)
-            row.Find(input, Findings);
+    return Facts->Tables.Tree;
 }
 
 std::string TProjectCheck::CountsText() const
 {
-    std::string strCounts;
-    for (const TCheckKind& kind : Kinds()) {
-        size_t nCount = 0;
-        for (const TFinding& finding : Findings)
-            nCount += finding.strKind == kind.szName ? 1 : 0;
-        if (nCount == 0)
-            continue;
-        strCounts += (strCounts.empty() ? "" : ", ") + CountedText(nCount, kind.szOne, kind.szMany);
-    }
-    return strCounts;
+    TFindingCounts counts;
+    for (const TFinding& finding : Findings)
+        counts.Add(finding);
+    return counts.Text();
 }

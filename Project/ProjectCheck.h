@@ -1,8 +1,13 @@
 // TProjectCheck: what stands in the way of a project before it goes to the
 // building, as findings that each name their element.
 //
-// From one pass over the project (TProjectTables, group address tables only)
-// and the project's full texts (ExportProjectJson). The kinds, in report
+// From one pass over the project's devices, one device's tables at a time
+// (TProjectTables, group address tables only), and one over its full texts,
+// as the export reads them. Only what the kinds need is kept meanwhile: a
+// few numbers per link, the groups' names, the findings of the kinds that go
+// device by device; the other findings are made when they are asked for
+// (ForEachFinding), so a project of many devices is never held whole. The
+// kinds, in report
 // order (Kinds() lists them with their words; * marks those that need the
 // project's devices, which the plan-only selection leaves out):
 //   unreadable-device *       a device whose tables cannot be computed
@@ -36,24 +41,27 @@
 // Within a kind: devices in id order, their objects in collection order,
 // groups and group addresses in tree order. Addresses are written in the form
 // given. THostError and the library's Exception of the reads pass through; a
-// device that fails is a finding, not a failure.
+// device that fails is a finding, not a failure. The whole file is checked
+// (TSqliteHost::CheckIntegrity) before the texts are read, unless the caller
+// says its reads are protected table by table already (the report).
 #ifndef VARNOK_PROJECT_PROJECTCHECK_H
 #define VARNOK_PROJECT_PROJECTCHECK_H
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "ExportedText.h"
 #include "GroupAddressLayout.h"
 #include "SqliteHost.h"
 
 class TBoxHolder;
-class TProjectTables;
+class TDeviceTables;
+class TGroupTreeSnapshot;
 
 // One element a finding names, for a script to act on.
 struct TFindingRef {
@@ -98,32 +106,60 @@ public:
     // The kind of that name, or null.
     static const TCheckKind* KindNamed(const std::string& strName);
 
-    // Kinds: the names of the kinds to look for (empty: every kind). Form:
-    // how addresses are written. pBoxes: where the caller shows the
-    // library's boxes (may be null); the boxes of the reads whose cause is a
-    // finding are dropped.
+    using TVisit = std::function<void(const TFinding&)>;
+    // A device with its tables, or null and why they could not be computed.
+    using TVisitDevice =
+        std::function<void(const TDeviceSummary& device, const TDeviceTables* pTables, const std::string& strFailure)>;
+
+    struct TOptions {
+        std::set<std::string> Kinds; // the names of the kinds to look for; empty: every kind
+        TGrpAddrForm Form = TGrpAddrForm::ThreeLevel; // how addresses are written
+        // Where the caller shows the library's boxes (may be null); the boxes
+        // of the reads whose cause is a finding are dropped.
+        TBoxHolder* pBoxes = nullptr;
+        // Whether each device's association table is read too, where it can
+        // be numbered (TDeviceTables::TScope::BothWhereNumbered: a device
+        // fails there exactly where the check expects it to).
+        bool bAssociationTables = false;
+        // Each device's entry as soon as it is read, in device order (may be
+        // empty): a caller that shows the tables too reads them only once.
+        TVisitDevice VisitDevice;
+        // The tree once it is loaded, before the first device (may be empty).
+        std::function<void(const TGroupTreeSnapshot& tree)> VisitTree;
+        // Whether the group addresses' description and security are read
+        // (and named when they are not UTF-8); no other kind reads them.
+        bool bAddressDetails = true;
+        // Whether the whole file is checked before the texts are read.
+        bool bWholeFile = true;
+    };
+
+    // Reads the project; the findings then come from ForEachFinding.
+    TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TOptions& options);
+    // Reads the project and collects every finding into Findings.
     TProjectCheck(TSqliteHost& host, const TProjectSummary& project, TBoxHolder* pBoxes,
                   const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
-    // The same over tables the caller read: the project's, read through its
-    // project device with TScope::GroupAddressTable or BothWhereNumbered
-    // (a device fails there exactly where the check expects it to). The
-    // export is read without the addresses' details but their value types
-    // (no kind reads the others).
-    TProjectCheck(TSqliteHost& host, const TProjectSummary& project, const TProjectTables& tables,
-                  const std::set<std::string>& kinds = {}, TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
+    ~TProjectCheck();
+    TProjectCheck(const TProjectCheck&) = delete;
+    TProjectCheck& operator=(const TProjectCheck&) = delete;
+
+    // Calls visit for each finding in report order.
+    void ForEachFinding(const TVisit& visit) const;
+    // The project's tree as the devices' tables used it.
+    const TGroupTreeSnapshot& Tree() const;
 
     size_t nDevices = 0;
     size_t nGroupAddresses = 0;
-    std::vector<TFinding> Findings;
+    std::vector<TFinding> Findings; // the second constructor's
     // Worth knowing but no finding (kind mixed-value-types), in tree order.
     std::vector<TFinding> Notes;
 
-    // "N kind-label" per kind present, joined by ", ".
+    // "N kind-label" per kind present in Findings, joined by ", ".
     std::string CountsText() const;
 
+    struct TFacts;
+
 private:
-    void Find(TSqliteHost& host, const TProjectTables& tables, const nlohmann::ordered_json& document,
-              const TInvalidTexts& invalid, const std::set<std::string>& kinds, TGrpAddrForm form);
+    std::unique_ptr<TFacts> Facts;
 };
 
 #endif

@@ -36,130 +36,150 @@ std::string TypeText(const std::optional<TValueType>& type)
     return type ? type->ToString() : "no value type";
 }
 
-struct TCommObject {
-    std::string strName;
-    std::optional<TValueType> Type;
-    std::optional<int> SizeBits;
-};
-
 } // namespace
 
-std::string TValueTypeCheck::TLinkedObject::Label() const
+TValueTypeCheck::TValueTypeCheck(TGrpAddrForm form) : Form(form) {}
+
+TValueTypeCheck::TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form) : Form(form)
 {
-    std::string strLabel = "device " + std::to_string(Device.lId) + " " + Quoted(Device.strName) + " object " +
-                           std::to_string(Object.lNumber.value_or(0)) + " " + Quoted(Object.strName) + " (" +
-                           TypeText(Type);
-    if (SizeBits)
-        strLabel += ", " + BitsText(*SizeBits);
+    for (const TDocument& main : document.at("groups"))
+        for (const TDocument& middle : main.at("middles"))
+            for (const TDocument& sub : middle.at("subs"))
+                AddAddress(sub.at("id").get<int32_t>(),
+                           GrpAddrCompose(main.at("number").get<uint16_t>(), middle.at("number").get<uint16_t>(),
+                                          sub.at("number").get<uint16_t>()),
+                           sub.at("name").get<std::string>(), TypeOf(sub));
+    for (const TDocument& object : document.at("commObjects"))
+        AddCommObject(object.at("id").get<int32_t>(), object.at("name").get<std::string>(), TypeOf(object),
+                      object.value("sizeBits", 0));
+    for (const TDocument& device : document.at("devices")) {
+        AddDevice(device.at("id").get<int32_t>(), device.at("name").get<std::string>());
+        for (const TDocument& object : device.at("objects"))
+            for (const TDocument& link : object.at("links"))
+                AddLink(object.at("id").get<int32_t>(), object.at("number").get<int64_t>(),
+                        object.at("commObject").get<int32_t>(), link.at("subgroup").get<int32_t>());
+    }
+}
+
+void TValueTypeCheck::AddAddress(int32_t lId, uint16_t wValue, const std::string& strName,
+                                 const std::optional<TValueType>& type)
+{
+    AddressById.emplace(lId, Addresses.size());
+    Addresses.push_back({lId, wValue, strName, type, {}});
+}
+
+void TValueTypeCheck::AddCommObject(int32_t lId, const std::string& strName, const std::optional<TValueType>& type,
+                                    int64_t lStoredSizeBits)
+{
+    TCommObject comm{strName, type, std::nullopt};
+    comm.SizeBits = lStoredSizeBits > 0 ? std::optional<int>(static_cast<int>(lStoredSizeBits))
+                    : comm.Type          ? comm.Type->SizeBits()
+                                         : std::nullopt;
+    CommObjects[lId] = comm;
+}
+
+void TValueTypeCheck::AddDevice(int32_t lId, const std::string& strName)
+{
+    Devices.push_back({lId, strName});
+}
+
+void TValueTypeCheck::AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t lCommObjectId, int32_t lSubGroupId)
+{
+    const auto comm = CommObjects.find(lCommObjectId);
+    const auto address = AddressById.find(lSubGroupId);
+    if (comm == CommObjects.end() || address == AddressById.end() || Devices.empty())
+        return;
+    Addresses[address->second].Objects.push_back(
+        {static_cast<uint32_t>(Devices.size() - 1), lDeviceObjectId, lNumber, &comm->second});
+}
+
+std::string TValueTypeCheck::Label(const TLinkedObject& object) const
+{
+    const TDevice& device = Devices[object.uDevice];
+    std::string strLabel = "device " + std::to_string(device.lId) + " " + Quoted(device.strName) + " object " +
+                           std::to_string(object.lNumber) + " " + Quoted(object.pCommObject->strName) + " (" +
+                           TypeText(object.pCommObject->Type);
+    if (object.pCommObject->SizeBits)
+        strLabel += ", " + BitsText(*object.pCommObject->SizeBits);
     return strLabel + ")";
 }
 
-std::string TValueTypeCheck::TAddress::Element() const
+std::string TValueTypeCheck::Element(const TAddress& address) const
 {
-    return "group address " + Ref.strAddress + " " + Quoted(Ref.strName) + " (id " + std::to_string(Ref.lId) + ")";
+    return "group address " + GrpAddrText(address.wValue, Form) + " " + Quoted(address.strName) + " (id " +
+           std::to_string(address.lId) + ")";
 }
 
 std::vector<int> TValueTypeCheck::TAddress::Sizes() const
 {
     std::set<int> sizes;
     for (const TLinkedObject& object : Objects)
-        if (object.SizeBits)
-            sizes.insert(*object.SizeBits);
+        if (object.pCommObject->SizeBits)
+            sizes.insert(*object.pCommObject->SizeBits);
     return std::vector<int>(sizes.begin(), sizes.end());
-}
-
-TValueTypeCheck::TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form)
-{
-    std::map<int32_t, TCommObject> commObjects;
-    for (const TDocument& object : document.at("commObjects")) {
-        TCommObject comm{object.at("name").get<std::string>(), TypeOf(object), std::nullopt};
-        const int lStored = object.value("sizeBits", 0);
-        comm.SizeBits = lStored > 0 ? std::optional<int>(lStored) : comm.Type ? comm.Type->SizeBits() : std::nullopt;
-        commObjects[object.at("id").get<int32_t>()] = comm;
-    }
-    std::map<int32_t, std::vector<TLinkedObject>> bySubGroup;
-    for (const TDocument& device : document.at("devices")) {
-        const TFindingRef deviceRef{TRole::Device, device.at("id").get<int32_t>(), device.at("name").get<std::string>(),
-                                    "", std::nullopt, std::nullopt};
-        for (const TDocument& object : device.at("objects")) {
-            const auto comm = commObjects.find(object.at("commObject").get<int32_t>());
-            if (comm == commObjects.end())
-                continue;
-            const TFindingRef objectRef{TRole::DeviceObject, object.at("id").get<int32_t>(), comm->second.strName, "",
-                                        std::nullopt, object.at("number").get<int64_t>()};
-            for (const TDocument& link : object.at("links"))
-                bySubGroup[link.at("subgroup").get<int32_t>()].push_back(
-                    {deviceRef, objectRef, comm->second.Type, comm->second.SizeBits});
-        }
-    }
-    for (const TDocument& main : document.at("groups"))
-        for (const TDocument& middle : main.at("middles"))
-            for (const TDocument& sub : middle.at("subs")) {
-                const uint16_t wValue =
-                    GrpAddrCompose(main.at("number").get<uint16_t>(), middle.at("number").get<uint16_t>(),
-                                   sub.at("number").get<uint16_t>());
-                const int32_t lId = sub.at("id").get<int32_t>();
-                TAddress address{{TRole::GroupAddress, lId, sub.at("name").get<std::string>(),
-                                  GrpAddrText(wValue, form), wValue, std::nullopt},
-                                 TypeOf(sub),
-                                 bySubGroup[lId]};
-                Addresses.push_back(std::move(address));
-            }
 }
 
 TFinding TValueTypeCheck::FindingOf(const char* szKind, const TAddress& address, const std::string& strText) const
 {
-    TFinding finding{szKind, address.Element(), strText, {address.Ref}};
+    TFinding finding{szKind,
+                     Element(address),
+                     strText,
+                     {{TRole::GroupAddress, address.lId, address.strName, GrpAddrText(address.wValue, Form),
+                       address.wValue, std::nullopt}}};
     for (const TLinkedObject& object : address.Objects) {
-        finding.Refs.push_back(object.Device);
-        finding.Refs.push_back(object.Object);
+        const TDevice& device = Devices[object.uDevice];
+        finding.Refs.push_back({TRole::Device, device.lId, device.strName, "", std::nullopt, std::nullopt});
+        finding.Refs.push_back({TRole::DeviceObject, object.lDeviceObjectId, object.pCommObject->strName, "",
+                                std::nullopt, object.lNumber});
     }
     return finding;
 }
 
-void TValueTypeCheck::FindObjectSizeMismatches(std::vector<TFinding>& findings) const
+void TValueTypeCheck::FindObjectSizeMismatches(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
         if (address.Sizes().size() < 2)
             continue;
         std::string strObjects;
         for (const TLinkedObject& object : address.Objects)
-            strObjects += (strObjects.empty() ? "" : ", ") + object.Label();
-        findings.push_back(FindingOf(szObjectSizeMismatch, address, "its linked objects differ in size: " + strObjects));
+            strObjects += (strObjects.empty() ? "" : ", ") + Label(object);
+        visit(FindingOf(szObjectSizeMismatch, address, "its linked objects differ in size: " + strObjects));
     }
 }
 
-void TValueTypeCheck::FindAddressTypeSizes(std::vector<TFinding>& findings) const
+void TValueTypeCheck::FindAddressTypeSizes(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
         const std::vector<int> sizes = address.Sizes();
         const std::optional<int> own = address.Type ? address.Type->SizeBits() : std::nullopt;
         if (sizes.size() != 1 || !own || *own == sizes.front())
             continue;
-        findings.push_back(FindingOf(szAddressTypeSize, address,
-                                     "its value type " + address.Type->ToString() + " has " + BitsText(*own) +
-                                         ", its linked objects " + BitsText(sizes.front())));
+        visit(FindingOf(szAddressTypeSize, address,
+                        "its value type " + address.Type->ToString() + " has " + BitsText(*own) +
+                            ", its linked objects " + BitsText(sizes.front())));
     }
 }
 
-void TValueTypeCheck::FindMixedTypes(std::vector<TFinding>& notes) const
+void TValueTypeCheck::FindMixedTypes(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
         if (address.Sizes().size() != 1)
             continue;
         std::vector<std::string> types;
-        for (const TLinkedObject& object : address.Objects)
-            if (object.Type && object.SizeBits &&
-                std::find(types.begin(), types.end(), object.Type->ToString()) == types.end())
-                types.push_back(object.Type->ToString());
+        for (const TLinkedObject& object : address.Objects) {
+            const TCommObject& comm = *object.pCommObject;
+            if (comm.Type && comm.SizeBits &&
+                std::find(types.begin(), types.end(), comm.Type->ToString()) == types.end())
+                types.push_back(comm.Type->ToString());
+        }
         if (types.size() < 2)
             continue;
         std::string strTypes;
         for (const std::string& strType : types)
             strTypes += (strTypes.empty() ? "" : ", ") + strType;
-        notes.push_back(FindingOf(szMixedTypes, address,
-                                  "its linked objects are of one size (" + BitsText(address.Sizes().front()) +
-                                      ") but of different value types: " + strTypes));
+        visit(FindingOf(szMixedTypes, address,
+                        "its linked objects are of one size (" + BitsText(address.Sizes().front()) +
+                            ") but of different value types: " + strTypes));
     }
 }
 
@@ -169,11 +189,12 @@ std::vector<TValueTypeCheck::TFill> TValueTypeCheck::Fills() const
     for (const TAddress& address : Addresses) {
         if (address.Type || address.Objects.empty())
             continue;
-        const std::optional<TValueType>& first = address.Objects.front().Type;
-        const bool bAgree = first && std::all_of(address.Objects.begin(), address.Objects.end(),
-                                                 [&](const TLinkedObject& object) { return object.Type == first; });
+        const std::optional<TValueType>& first = address.Objects.front().pCommObject->Type;
+        const bool bAgree =
+            first && std::all_of(address.Objects.begin(), address.Objects.end(),
+                                 [&](const TLinkedObject& object) { return object.pCommObject->Type == first; });
         if (bAgree)
-            fills.push_back({address.Ref.lId, address.Element(), *first, address.Objects.size()});
+            fills.push_back({address.lId, Element(address), *first, address.Objects.size()});
     }
     return fills;
 }

@@ -4,7 +4,8 @@
 // An object's size in bits is its communication object's stored size, else
 // the size of its value type's main number (TValueType::SizeBits); an object
 // of unknown size is left out of every comparison. Read from the project's
-// export (ExportProjectDocument, three-level). Findings:
+// export (ExportProjectDocument, three-level) or filled by the project check's
+// own reads (TProjectCheck). Findings:
 //   object-size-mismatch     a group address whose linked objects differ in
 //                            size (a 1-bit switch and a 2-byte temperature)
 //   address-type-size        a group address whose own type differs in size
@@ -17,9 +18,11 @@
 #define VARNOK_PROJECT_VALUETYPECHECK_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,11 +39,28 @@ public:
     static const char* const szAddressTypeSize;
     static const char* const szMixedTypes; // the notes' kind
 
+    using TVisit = std::function<void(const TFinding&)>;
+
+    // Empty, to be filled by the Add functions in the export's order: the
+    // group addresses in tree order, the communication objects, then each
+    // device with the links of its objects.
+    explicit TValueTypeCheck(TGrpAddrForm form);
+    // Filled from the project's export (three-level).
     TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form);
 
-    void FindObjectSizeMismatches(std::vector<TFinding>& findings) const;
-    void FindAddressTypeSizes(std::vector<TFinding>& findings) const;
-    void FindMixedTypes(std::vector<TFinding>& notes) const;
+    void AddAddress(int32_t lId, uint16_t wValue, const std::string& strName, const std::optional<TValueType>& type);
+    // lStoredSizeBits: the stored size, 0 or less where none is stored.
+    void AddCommObject(int32_t lId, const std::string& strName, const std::optional<TValueType>& type,
+                       int64_t lStoredSizeBits);
+    void AddDevice(int32_t lId, const std::string& strName);
+    // A link of an object of the device added last; left out when its
+    // communication object is unknown (the device cannot be read then, a
+    // finding of its own) or the sub group is no group address.
+    void AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t lCommObjectId, int32_t lSubGroupId);
+
+    void FindObjectSizeMismatches(const TVisit& visit) const;
+    void FindAddressTypeSizes(const TVisit& visit) const;
+    void FindMixedTypes(const TVisit& visit) const;
 
     struct TFill {
         int32_t lSubGroupId;
@@ -54,23 +74,41 @@ public:
     static size_t Apply(TSqliteDatabase& db, const std::vector<TFill>& fills);
 
 private:
-    struct TLinkedObject {
-        TFindingRef Device, Object;
+    // Held compactly, a few numbers per link: the names live once in
+    // Devices and CommObjects.
+    struct TCommObject {
+        std::string strName;
         std::optional<TValueType> Type;
         std::optional<int> SizeBits;
-        std::string Label() const; // "device 1 'Actuator' object 0 'switch' (DPST-1-1, 1 bit)"
+    };
+    struct TDevice {
+        int32_t lId;
+        std::string strName;
+    };
+    struct TLinkedObject {
+        uint32_t uDevice; // index into Devices
+        int32_t lDeviceObjectId;
+        int64_t lNumber;
+        const TCommObject* pCommObject;
     };
     struct TAddress {
-        TFindingRef Ref;
+        int32_t lId;
+        uint16_t wValue;
+        std::string strName;
         std::optional<TValueType> Type;
         std::vector<TLinkedObject> Objects;
-        std::string Element() const;
         // The sizes of the objects of known size, each once, smallest first.
         std::vector<int> Sizes() const;
     };
+    std::string Element(const TAddress& address) const;
+    std::string Label(const TLinkedObject& object) const; // "device 1 'Actuator' object 0 'switch' (DPST-1-1, 1 bit)"
     TFinding FindingOf(const char* szKind, const TAddress& address, const std::string& strText) const;
 
+    TGrpAddrForm Form;
     std::vector<TAddress> Addresses; // tree order
+    std::unordered_map<int32_t, size_t> AddressById;
+    std::map<int32_t, TCommObject> CommObjects; // node-based: the links point into it
+    std::vector<TDevice> Devices;
 };
 
 #endif

@@ -86,23 +86,28 @@ const char* FlagWord(uint16_t wLinkFlag)
 
 } // namespace
 
-THtmlReportWriter::THtmlReportWriter(const TReportModel& model) : Model(model), SubGroupIdByValue(0x10000, 0)
-{
-    for (const TReportMainGroup& main : Model.MainGroups)
-        for (const TReportMiddleGroup& middle : main.MiddleGroups)
-            for (const TReportAddress& address : middle.Addresses)
-                if (SubGroupIdByValue[address.wGrpAddr] == 0)
-                    SubGroupIdByValue[address.wGrpAddr] = address.lId;
-}
+THtmlReportWriter::THtmlReportWriter(const TReportModel& model) : Model(model) {}
 
 std::string THtmlReportWriter::Write() const
 {
     std::string out;
     out.reserve(4096 + Model.AddressCount() * 160 + Model.Devices.size() * 16384);
+    WriteStart(out, Model.Devices.size(), Model.Findings.size());
+    for (const TReportDevice& device : Model.Devices)
+        WriteDevice(out, device);
+    WriteDataStart(out);
+    for (size_t d = 0; d < Model.Devices.size(); ++d)
+        WriteDeviceEntry(out, Model.Devices[d], d == 0);
+    WriteEnd(out);
+    return out;
+}
+
+void THtmlReportWriter::WriteStart(std::string& out, size_t nDevices, size_t nFindings) const
+{
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n";
     WriteHead(out);
     out += "<body>\n";
-    WriteHeader(out);
+    WriteHeader(out, nDevices, nFindings);
     out += "<main>\n<section id=\"addresses\"><h2>Group addresses</h2>"
            "<div id=\"tree\" class=\"tree\"></div>"
            "<div id=\"address-results\" class=\"results\" hidden></div></section>\n"
@@ -110,14 +115,34 @@ std::string THtmlReportWriter::Write() const
            "<div id=\"finding-kinds\"></div></section>\n"
            "<section id=\"devices\"><h2>Devices</h2>"
            "<div id=\"object-results\" class=\"results\" hidden></div>\n";
-    for (const TReportDevice& device : Model.Devices)
-        WriteDevice(out, device);
+}
+
+// ---- the data element: {"form":..., "devices":[...], "tree":[...], "findings":[...]}
+//   devices:  [id, name, [[device object id, number, name], ...]]
+//   tree:     [id, number, name, [[id, number, name, [address, ...]], ...]] per main group,
+//             address: [sub group id, value, name, value type, description, [[device, object, flag], ...]]
+//   findings: [kind, [[element, text, target], ...], the kind's words] per kind
+
+void THtmlReportWriter::WriteDataStart(std::string& out) const
+{
     out += "</section>\n</main>\n";
-    WriteData(out);
+    out += "<script type=\"application/json\" id=\"report-data\">{\"form\":\"";
+    out += TAddressForm::Name(Model.Form);
+    out += "\",\"findingCounts\":";
+    THtmlText::AppendJsonString(out, Model.strFindingCounts);
+    out += ",\n\"devices\":[";
+}
+
+void THtmlReportWriter::WriteEnd(std::string& out) const
+{
+    out += "],\n\"tree\":";
+    WriteTreeData(out);
+    out += ",\n\"findings\":";
+    WriteFindingData(out);
+    out += "}</script>\n";
     out += "<script>";
     out += szReportScript;
     out += "</script>\n</body>\n</html>\n";
-    return out;
 }
 
 void THtmlReportWriter::WriteHead(std::string& out) const
@@ -135,7 +160,7 @@ void THtmlReportWriter::WriteHead(std::string& out) const
     out += "</style>\n</head>\n";
 }
 
-void THtmlReportWriter::WriteHeader(std::string& out) const
+void THtmlReportWriter::WriteHeader(std::string& out, size_t nDevices, size_t nFindings) const
 {
     out += "<header>\n<h1>";
     THtmlText::AppendHtml(out, Model.strProjectName);
@@ -144,9 +169,9 @@ void THtmlReportWriter::WriteHeader(std::string& out) const
     out += ": <span id=\"address-count\">";
     AppendNumber(out, static_cast<long long>(Model.AddressCount()));
     out += "</span> group addresses, <span id=\"device-count\">";
-    AppendNumber(out, static_cast<long long>(Model.Devices.size()));
+    AppendNumber(out, static_cast<long long>(nDevices));
     out += "</span> devices, <span id=\"finding-count\">";
-    AppendNumber(out, static_cast<long long>(Model.Findings.size()));
+    AppendNumber(out, static_cast<long long>(nFindings));
     out += "</span> check findings</p>\n"
            "<div class=\"controls screen-only\">"
            "<input type=\"search\" id=\"search\" placeholder=\"Search addresses, devices and objects by name or "
@@ -169,6 +194,14 @@ void THtmlReportWriter::WriteHeader(std::string& out) const
 // when it switches forms.
 void THtmlReportWriter::WriteAddress(std::string& out, uint16_t wGrpAddr) const
 {
+    if (SubGroupIdByValue.empty()) {
+        SubGroupIdByValue.assign(0x10000, 0);
+        for (const TReportMainGroup& main : Model.MainGroups)
+            for (const TReportMiddleGroup& middle : main.MiddleGroups)
+                for (const TReportAddress& address : middle.Addresses)
+                    if (SubGroupIdByValue[address.wGrpAddr] == 0)
+                        SubGroupIdByValue[address.wGrpAddr] = address.lId;
+    }
     const int32_t lSubGroupId = SubGroupIdByValue[wGrpAddr];
     if (lSubGroupId != 0) {
         out += "<a class=\"ga\" href=\"#a";
@@ -272,50 +305,24 @@ void THtmlReportWriter::WriteDevice(std::string& out, const TReportDevice& devic
     out += "</article>\n";
 }
 
-// ---- the data element: {"form":..., "devices":[...], "tree":[...], "findings":[...]}
-//   devices:  [id, name, [[device object id, number, name], ...]]
-//   tree:     [id, number, name, [[id, number, name, [address, ...]], ...]] per main group,
-//             address: [sub group id, value, name, value type, description, [[device, object, flag], ...]]
-//   findings: [kind, [[element, text, target], ...], the kind's words] per kind
-
-void THtmlReportWriter::WriteData(std::string& out) const
+void THtmlReportWriter::WriteDeviceEntry(std::string& out, const TReportDevice& device, bool bFirst) const
 {
-    out += "<script type=\"application/json\" id=\"report-data\">{\"form\":\"";
-    out += TAddressForm::Name(Model.Form);
-    out += "\",\"findingCounts\":";
-    THtmlText::AppendJsonString(out, Model.strFindingCounts);
-    out += ",\n\"devices\":";
-    WriteDeviceData(out);
-    out += ",\n\"tree\":";
-    WriteTreeData(out);
-    out += ",\n\"findings\":";
-    WriteFindingData(out);
-    out += "}</script>\n";
-}
-
-void THtmlReportWriter::WriteDeviceData(std::string& out) const
-{
-    out += '[';
-    for (size_t d = 0; d < Model.Devices.size(); ++d) {
-        const TReportDevice& device = Model.Devices[d];
-        out += d == 0 ? "[" : ",\n[";
-        AppendNumber(out, device.lId);
+    out += bFirst ? "[" : ",\n[";
+    AppendNumber(out, device.lId);
+    out += ',';
+    THtmlText::AppendJsonString(out, device.strName);
+    out += ",[";
+    for (size_t o = 0; o < device.Objects.size(); ++o) {
+        const TReportObject& object = device.Objects[o];
+        out += o == 0 ? "[" : ",[";
+        AppendNumber(out, object.lDeviceObjectId);
         out += ',';
-        THtmlText::AppendJsonString(out, device.strName);
-        out += ",[";
-        for (size_t o = 0; o < device.Objects.size(); ++o) {
-            const TReportObject& object = device.Objects[o];
-            out += o == 0 ? "[" : ",[";
-            AppendNumber(out, object.lDeviceObjectId);
-            out += ',';
-            AppendNumber(out, object.uNumber);
-            out += ',';
-            THtmlText::AppendJsonString(out, object.strName);
-            out += ']';
-        }
-        out += "]]";
+        AppendNumber(out, object.uNumber);
+        out += ',';
+        THtmlText::AppendJsonString(out, object.strName);
+        out += ']';
     }
-    out += ']';
+    out += "]]";
 }
 
 void THtmlReportWriter::WriteTreeData(std::string& out) const

@@ -25,20 +25,31 @@ class THtmlReportWriter {
 public:
     explicit THtmlReportWriter(const TReportModel& model);
 
+    // The page of the model with its Devices.
     std::string Write() const;
+
+    // The page in three parts, for a caller that hands over one device at a
+    // time (the model's Devices then stay empty): the page up to the devices,
+    // each device (its article, and its entry of the data element), and the
+    // rest. The model's tree must be filled before the first device.
+    void WriteStart(std::string& out, size_t nDevices, size_t nFindings) const;
+    void WriteDevice(std::string& out, const TReportDevice& device) const;
+    void WriteDeviceEntry(std::string& out, const TReportDevice& device, bool bFirst) const;
+    // Between the articles and the data element's device entries.
+    void WriteDataStart(std::string& out) const;
+    void WriteEnd(std::string& out) const;
 
 private:
     void WriteHead(std::string& out) const;
-    void WriteHeader(std::string& out) const;
-    void WriteDevice(std::string& out, const TReportDevice& device) const;
+    void WriteHeader(std::string& out, size_t nDevices, size_t nFindings) const;
     void WriteAddress(std::string& out, uint16_t wGrpAddr) const;
-    void WriteData(std::string& out) const;
     void WriteTreeData(std::string& out) const;
-    void WriteDeviceData(std::string& out) const;
     void WriteFindingData(std::string& out) const;
 
     const TReportModel& Model;
-    std::vector<int32_t> SubGroupIdByValue; // the first sub group (tree order) of each value; 0 for none
+    // The first sub group (tree order) of each value; 0 for none. Made on
+    // first use, when the model's tree is filled.
+    mutable std::vector<int32_t> SubGroupIdByValue;
 };
 
 #endif

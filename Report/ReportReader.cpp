@@ -4,8 +4,10 @@
 
 #include "AddressDetails.h"
 #include "DeviceParameters.h"
+#include "FindingCounts.h"
 #include "ProjectCheck.h"
-#include "ProjectTables.h"
+#include "DeviceTables.h"
+#include "GroupTreeSnapshot.h"
 #include "ProjectError.h"
 
 namespace {
@@ -33,17 +35,18 @@ void ReadTree(const TGroupTreeSnapshot& tree, const std::unordered_map<int32_t, 
     }
 }
 
-TReportDevice ReadDevice(TSqliteHost& host, const TProjectTables::TDeviceEntry& entry)
+TReportDevice ReadDevice(TSqliteHost& host, const TDeviceSummary& summary, const TDeviceTables* pTables,
+                         const std::string& strFailure)
 {
-    TReportDevice device{entry.Device.lDeviceId, entry.Device.strName, entry.strFailure, "", {}, {}, {}, {}, ""};
-    if (entry.Tables) {
-        device.strAssociationFailure = entry.Tables->strAssociationFailure;
-        for (const TGroupAddressRow& row : entry.Tables->GroupAddresses)
+    TReportDevice device{summary.lDeviceId, summary.strName, strFailure, "", {}, {}, {}, {}, ""};
+    if (pTables) {
+        device.strAssociationFailure = pTables->strAssociationFailure;
+        for (const TGroupAddressRow& row : pTables->GroupAddresses)
             device.GroupAddresses.push_back({row.uGroupNumber, row.wGrpAddr, row.strName});
-        for (const TAssociationRow& row : entry.Tables->Associations)
+        for (const TAssociationRow& row : pTables->Associations)
             device.Associations.push_back({row.uGroupNumber, row.uObjectNumber, row.bKnownGroup, row.wGrpAddr,
                                            row.strGroupAddressName, row.strObjectName});
-        for (const TObjectRow& object : entry.Tables->Objects) {
+        for (const TObjectRow& object : pTables->Objects) {
             TReportObject reportObject{object.lDeviceObjectId, object.uObjectNumber, object.strObjectName, {}};
             for (const TLinkRow& link : object.Links)
                 reportObject.Links.push_back({link.wGrpAddr, link.wLinkFlag});
@@ -61,26 +64,29 @@ TReportDevice ReadDevice(TSqliteHost& host, const TProjectTables::TDeviceEntry& 
     return device;
 }
 
-// Each address's users: every link of every device object to its sub group.
-void AddUsers(const TProjectTables& tables, TReportModel& model)
+// Each address's users: every link of every device object to its sub group,
+// by sub group id.
+using TUsers = std::unordered_map<int32_t, std::vector<TReportUser>>;
+
+void AddUsers(const TDeviceTables& tables, uint32_t uDevice, TUsers& users)
 {
-    std::unordered_map<int32_t, TReportAddress*> addressById;
+    const std::vector<TObjectRow>& objects = tables.Objects;
+    for (size_t o = 0; o < objects.size(); ++o)
+        for (const TLinkRow& link : objects[o].Links)
+            users[link.lSubGroupId].push_back({uDevice, static_cast<uint32_t>(o), link.wLinkFlag});
+}
+
+void GiveUsers(TUsers& users, TReportModel& model)
+{
     for (TReportMainGroup& main : model.MainGroups)
         for (TReportMiddleGroup& middle : main.MiddleGroups)
-            for (TReportAddress& address : middle.Addresses)
-                addressById.emplace(address.lId, &address);
-    for (size_t d = 0; d < tables.Devices.size(); ++d) {
-        if (!tables.Devices[d].Tables)
-            continue;
-        const std::vector<TObjectRow>& objects = tables.Devices[d].Tables->Objects;
-        for (size_t o = 0; o < objects.size(); ++o)
-            for (const TLinkRow& link : objects[o].Links) {
-                const auto found = addressById.find(link.lSubGroupId);
-                if (found != addressById.end())
-                    found->second->Users.push_back(
-                        {static_cast<uint32_t>(d), static_cast<uint32_t>(o), link.wLinkFlag});
+            for (TReportAddress& address : middle.Addresses) {
+                const auto found = users.find(address.lId);
+                if (found == users.end())
+                    continue;
+                address.Users = std::move(found->second);
+                users.erase(found); // the first address of an id takes them, as the tree has each id once
             }
-    }
 }
 
 } // namespace
@@ -89,26 +95,50 @@ TReportModel TReportReader::Read(TSqliteHost& host, const TProjectSummary& proje
                                  TBoxHolder* pBoxes)
 {
     TReportModel model;
+    std::vector<TReportDevice> devices;
+    Read(host, project, form, pBoxes, model, [&](const TReportDevice& device) { devices.push_back(device); });
+    model.Devices = std::move(devices);
+    return model;
+}
+
+void TReportReader::Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form, TBoxHolder* pBoxes,
+                         TReportModel& model, const TVisitDevice& visitDevice)
+{
     model.lProjectId = project.lProjectId;
     model.strProjectName = project.strName;
     model.Form = form;
 
     // One read serves the page and the check: association tables wherever a
     // device has one, devices failing only where the check expects them to.
-    const TProjectTables tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId),
-                                host.Devices(project.lProjectId), TDeviceTables::TScope::BothWhereNumbered, pBoxes);
-    ReadTree(tables.Tree, TAddressDetails::Read(host.Database(), project.lProjectId), model);
-    for (const TProjectTables::TDeviceEntry& entry : tables.Devices)
-        model.Devices.push_back(ReadDevice(host, entry));
-    AddUsers(tables, model);
-
-    const TProjectCheck check(host, project, tables, {}, form);
-    for (const TFinding& finding : check.Findings)
+    // The reads are protected table by table, as every read-only command's
+    // are: the check need not check the whole file once more.
+    TUsers users;
+    uint32_t uDevices = 0;
+    TProjectCheck::TOptions options;
+    options.Form = form;
+    options.pBoxes = pBoxes;
+    options.bAssociationTables = true;
+    options.bAddressDetails = false;
+    options.bWholeFile = false;
+    options.VisitTree = [&](const TGroupTreeSnapshot& tree) {
+        ReadTree(tree, TAddressDetails::Read(host.Database(), project.lProjectId), model);
+    };
+    options.VisitDevice = [&](const TDeviceSummary& device, const TDeviceTables* pTables, const std::string& strFailure) {
+        if (pTables)
+            AddUsers(*pTables, uDevices, users);
+        ++uDevices;
+        visitDevice(ReadDevice(host, device, pTables, strFailure));
+    };
+    const TProjectCheck check(host, project, options);
+    GiveUsers(users, model);
+    TFindingCounts counts;
+    check.ForEachFinding([&](const TFinding& finding) {
+        counts.Add(finding);
         model.Findings.push_back({finding.strKind, finding.strElement, finding.strText, FindingTarget(finding)});
-    model.strFindingCounts = check.CountsText();
+    });
+    model.strFindingCounts = counts.Text();
     for (const TCheckKind& kind : TProjectCheck::Kinds())
         model.KindWords.emplace(kind.szName, kind.szMany);
-    return model;
 }
 
 std::string TReportReader::FindingTarget(const TFinding& finding)

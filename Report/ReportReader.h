@@ -1,9 +1,8 @@
 // TReportReader: what a project report shows, read through the project
 // layer into a TReportModel.
 //
-// Read() loads the tree and every device's tables in one pass
-// (TProjectTables, both tables), runs the project check (TProjectCheck) and
-// reads each device's parameters (TDeviceParameters) and every address's
+// Read() loads the tree and every device's tables in one pass, the project
+// check's (TProjectCheck, both tables), and reads each device's parameters (TDeviceParameters) and every address's
 // description and value type (TAddressDetails). A device whose tables
 // or parameters cannot be read is shown with the reason; it does not stop
 // the report. The link's sub group id gives each address its users, in the
@@ -13,6 +12,7 @@
 #ifndef VARNOK_REPORT_REPORTREADER_H
 #define VARNOK_REPORT_REPORTREADER_H
 
+#include <functional>
 #include <string>
 
 #include "ProjectCheck.h"
@@ -27,6 +27,12 @@ public:
     // boxes of reads whose cause the check reports are dropped.
     static TReportModel Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form,
                              TBoxHolder* pBoxes);
+    // The same, but each device goes to visitDevice as soon as it is read
+    // instead of into model.Devices (which stays empty), so that no more
+    // than one device is held; the model's tree is filled before the first.
+    using TVisitDevice = std::function<void(const TReportDevice& device)>;
+    static void Read(TSqliteHost& host, const TProjectSummary& project, TGrpAddrForm form, TBoxHolder* pBoxes,
+                     TReportModel& model, const TVisitDevice& visitDevice);
 
     // The page id of a finding's element (its first reference): "a<id>" for
     // a group address, "m<id>"/"g<id>" for a main/middle group, "o<id>" for a

@@ -16,6 +16,7 @@
 // looked for.
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "CountedText.h"
+#include "FindingCounts.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
 #include "ProjectJson.h"
@@ -53,14 +55,14 @@ private:
     std::vector<std::string> SkippedKinds;
 };
 
-std::string SummaryText(const TProjectSummary& project, const TProjectCheck& check)
+std::string SummaryText(const TProjectSummary& project, const TProjectCheck& check, const TFindingCounts& counts)
 {
     std::string strSummary = "Project " + std::to_string(project.lProjectId) + " '" + project.strName +
                              "': " + CountedText(check.nDevices, "device") + ", " +
                              CountedText(check.nGroupAddresses, "group address", "group addresses") + ": ";
-    if (check.Findings.empty())
+    if (counts.Total() == 0)
         return strSummary + "nothing to report";
-    return strSummary + CountedText(check.Findings.size(), "finding") + " (" + check.CountsText() + ")";
+    return strSummary + CountedText(counts.Total(), "finding") + " (" + counts.Text() + ")";
 }
 
 // The JSON members of what a finding names, one list per role.
@@ -117,20 +119,68 @@ nlohmann::ordered_json FindingJson(const TFinding& finding)
     return json;
 }
 
-void WriteJson(std::ostream& out, const TProjectSummary& project, const TProjectCheck& check)
+// A member's JSON text as JsonText writes it at that depth of a document.
+void WriteIndented(std::ostream& out, const nlohmann::ordered_json& value, const char* szIndent)
 {
-    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-    for (const TFinding& finding : check.Findings)
-        findings.push_back(FindingJson(finding));
-    nlohmann::ordered_json document = {{"project", {{"id", project.lProjectId}, {"name", project.strName}}},
-                                       {"findings", std::move(findings)}};
-    if (!check.Notes.empty()) {
-        nlohmann::ordered_json& notes = document["notes"];
-        for (const TFinding& note : check.Notes)
-            notes.push_back(FindingJson(note));
+    const std::string strText = JsonText(value);
+    for (const char c : strText) {
+        out << c;
+        if (c == '\n')
+            out << szIndent;
     }
-    document["summary"] = SummaryText(project, check);
-    out << JsonText(document) << "\n";
+}
+
+// A list member of the document, one finding at a time.
+void WriteJsonList(std::ostream& out, const char* szName, const std::function<void(const TProjectCheck::TVisit&)>& each)
+{
+    out << "  \"" << szName << "\": [";
+    bool bFirst = true;
+    each([&](const TFinding& finding) {
+        out << (bFirst ? "\n    " : ",\n    ");
+        bFirst = false;
+        WriteIndented(out, FindingJson(finding), "    ");
+    });
+    out << (bFirst ? "]" : "\n  ]");
+}
+
+// The document JsonText would write of {"project", "findings", "notes", "summary"},
+// written finding by finding.
+TFindingCounts WriteJson(std::ostream& out, const TProjectSummary& project, const TProjectCheck& check)
+{
+    out << "{\n  \"project\": ";
+    WriteIndented(out, {{"id", project.lProjectId}, {"name", project.strName}}, "  ");
+    out << ",\n";
+    TFindingCounts counts;
+    WriteJsonList(out, "findings", [&](const TProjectCheck::TVisit& visit) {
+        check.ForEachFinding([&](const TFinding& finding) {
+            counts.Add(finding);
+            visit(finding);
+        });
+    });
+    if (!check.Notes.empty()) {
+        out << ",\n";
+        WriteJsonList(out, "notes", [&](const TProjectCheck::TVisit& visit) {
+            for (const TFinding& note : check.Notes)
+                visit(note);
+        });
+    }
+    out << ",\n  \"summary\": ";
+    WriteIndented(out, SummaryText(project, check, counts), "  ");
+    out << "\n}\n";
+    return counts;
+}
+
+TFindingCounts WriteLines(std::ostream& out, const TProjectSummary& project, const TProjectCheck& check)
+{
+    TFindingCounts counts;
+    check.ForEachFinding([&](const TFinding& finding) {
+        counts.Add(finding);
+        out << finding.strElement << ": " << finding.strText << "\n";
+    });
+    for (const TFinding& note : check.Notes)
+        out << "note: " << note.strElement << ": " << note.strText << "\n";
+    out << SummaryText(project, check, counts) << "\n";
+    return counts;
 }
 
 std::vector<std::string> KindNames()
@@ -216,20 +266,17 @@ int TCheckCommand::Run(TSubcommand& sub)
 {
     if (bFillTypes)
         return FillTypes(sub);
-    const std::set<std::string> kinds = ChosenKinds();
+    TProjectCheck::TOptions options;
+    options.Kinds = ChosenKinds();
+    options.Form = sub.Form();
+    options.pBoxes = &sub.Boxes();
     sub.Session().Host().CheckIntegrity();
-    const TProjectCheck check(sub.Session().Host(), sub.Project(), &sub.Boxes(), kinds, sub.Form());
+    const TProjectCheck check(sub.Session().Host(), sub.Project(), options);
     sub.Session().ExpectSoundReads();
-    if (bJson) {
-        WriteJson(std::cout, sub.Project(), check);
-    } else {
-        for (const TFinding& finding : check.Findings)
-            std::cout << finding.strElement << ": " << finding.strText << "\n";
-        for (const TFinding& note : check.Notes)
-            std::cout << "note: " << note.strElement << ": " << note.strText << "\n";
-        std::cout << SummaryText(sub.Project(), check) << "\n";
-    }
-    return check.Findings.empty() ? 0 : 1;
+    // Everything is read: the findings are made as they are written.
+    const TFindingCounts counts =
+        bJson ? WriteJson(std::cout, sub.Project(), check) : WriteLines(std::cout, sub.Project(), check);
+    return counts.Total() == 0 ? 0 : 1;
 }
 
 std::unique_ptr<TCommand> MakeCheckCommand()

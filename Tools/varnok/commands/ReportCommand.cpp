@@ -3,19 +3,24 @@
 // each address's users, every device with its tables and parameters, the
 // check findings linked to their elements, a search box and a print layout.
 // To standard output, or with -o into FILE (replaced whole or not at all).
-// Only reads the database.
+// Only reads the database. One device at a time: nothing is written before
+// every read was sound.
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "BoxPrinter.h"
 #include "Command.h"
+#include "ControlEscape.h"
 #include "CountedText.h"
 #include "FileText.h"
 #include "HtmlReportWriter.h"
 #include "ProjectSession.h"
 #include "ReportReader.h"
+#include "Spool.h"
 #include "Subcommand.h"
 #include "ToolError.h"
 
@@ -29,6 +34,47 @@ public:
 private:
     std::string strOutputPath;
 };
+
+// The page's parts in order onto out; false when a spool could not be read back.
+bool WriteParts(std::ostream& out, const THtmlReportWriter& writer, size_t nDevices, size_t nFindings,
+                TSpool& articles, TSpool& entries)
+{
+    std::string strPart;
+    writer.WriteStart(strPart, nDevices, nFindings);
+    out << strPart;
+    if (!articles.CopyTo(out))
+        return false;
+    strPart.clear();
+    writer.WriteDataStart(strPart);
+    out << strPart;
+    if (!entries.CopyTo(out))
+        return false;
+    strPart.clear();
+    writer.WriteEnd(strPart);
+    out << strPart;
+    return true;
+}
+
+// As TFileText::WriteWhole writes a text: standard output gets the page
+// part by part; a file is replaced whole or not at all.
+bool WritePage(const std::string& strTarget, const THtmlReportWriter& writer, size_t nDevices, size_t nFindings,
+               TSpool& articles, TSpool& entries)
+{
+    if (strTarget != "-") {
+        std::ostringstream page;
+        if (!WriteParts(page, writer, nDevices, nFindings, articles, entries))
+            throw TToolError("the report could not be held in a temporary file");
+        return TFileText::WriteWhole(strTarget, page.str());
+    }
+    std::cout.flush();
+    std::ostream raw(TControlEscape::Raw(std::cout.rdbuf()));
+    if (!WriteParts(raw, writer, nDevices, nFindings, articles, entries))
+        throw TToolError("the report could not be held in a temporary file");
+    raw << std::flush;
+    if (!raw || !std::cout)
+        throw TToolError("cannot write to standard output");
+    return false;
+}
 
 } // namespace
 
@@ -46,12 +92,31 @@ int TReportCommand::Run(TSubcommand& sub)
     if (strTarget != "-" && std::filesystem::equivalent(strTarget, sub.DbPath(), error))
         throw TToolError("refusing to write the report over the database '" + sub.DbPath() + "'",
                          TToolError::iUsageError);
-    const TReportModel model = sub.Session().Library(
-        [&] { return TReportReader::Read(sub.Session().Host(), project, sub.Form(), &sub.Boxes()); });
-    if (TFileText::WriteWhole(strTarget, THtmlReportWriter(model).Write()))
+    // One device at a time: its article and its entry of the page's data go
+    // into spools as soon as it is read; the page is put together once every
+    // read was sound, with the counts its start shows.
+    TReportModel model;
+    const THtmlReportWriter writer(model);
+    TSpool articles, entries;
+    std::string strPiece;
+    const size_t nDevices = sub.Session().Library([&] {
+        size_t nRead = 0;
+        TReportReader::Read(sub.Session().Host(), project, sub.Form(), &sub.Boxes(), model,
+                            [&](const TReportDevice& device) {
+                                strPiece.clear();
+                                writer.WriteDevice(strPiece, device);
+                                articles.Out() << strPiece;
+                                strPiece.clear();
+                                writer.WriteDeviceEntry(strPiece, device, nRead == 0);
+                                entries.Out() << strPiece;
+                                ++nRead;
+                            });
+        return nRead;
+    });
+    if (WritePage(strTarget, writer, nDevices, model.Findings.size(), articles, entries))
         std::cout << "Wrote the report of project " << project.lProjectId << " '" << project.strName << "' ("
                   << CountedText(model.AddressCount(), "group address", "group addresses") << ", "
-                  << CountedText(model.Devices.size(), "device") << ") to '"
+                  << CountedText(nDevices, "device") << ") to '"
                   << strOutputPath << "'.\n";
     return 0;
 }
