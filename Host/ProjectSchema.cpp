@@ -269,6 +269,11 @@ void ExpectIntact(TSqliteDatabase& db, const std::string& strTable)
                          "), written by another program; nothing is read from it: correct the value or restore "
                          "the file from a backup",
                          THostError::TKind::Damaged);
+    FailDamaged(db, strFinding);
+}
+
+void FailDamaged(TSqliteDatabase& db, const std::string& strFinding)
+{
     throw THostError("the project database '" + db.Path() + "' is damaged (" + strFinding +
                      "); restore it from a backup",
                      THostError::TKind::Damaged);

@@ -73,4 +73,8 @@ void UpgradeProjectSchema(TSqliteDatabase& db);
 // is a table name of the schema, never outside input.
 void ExpectIntact(TSqliteDatabase& db, const std::string& strTable = "");
 
+// Throws the THostError (Damaged) ExpectIntact throws for a damaged file,
+// naming strFinding as what was found.
+[[noreturn]] void FailDamaged(TSqliteDatabase& db, const std::string& strFinding);
+
 #endif

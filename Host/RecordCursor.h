@@ -1,15 +1,18 @@
 // TRecordCursor: the running enumeration of one read operation.
 //
-// Mode 1 hands the cursor every record of the set (read at once, so later
+// Mode 1 hands the cursor a run of rows of a set (read before, so later
 // changes to the database cannot disturb a running enumeration); mode 2
-// hands them out one by one. The cursor remembers the parent id of its set:
-// a mode 2 call for another parent, or without a mode 1 before it, is a
-// caller's error and raises THostError.
+// hands them out one by one, each made a record by the function given with
+// the run. The cursor shares the rows with whoever read them (a whole
+// table read once for many sets) and keeps them alive while it runs. It
+// remembers the parent id of its set: a mode 2 call for another parent, or
+// without a mode 1 before it, is a caller's error and raises THostError.
 #ifndef VARNOKEXT_HOST_RECORDCURSOR_H
 #define VARNOKEXT_HOST_RECORDCURSOR_H
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,21 +20,45 @@
 #include "DalProtocol.h"
 #include "HostError.h"
 
+// One row as the host read it, checked and cut to what its record holds:
+// its id, its parent's id, up to three numbers and one text (a run of
+// THostRows::strText; names already cut to their record field).
+struct THostRow {
+    int32_t lId;
+    int32_t lParent;
+    int32_t lValues[3];
+    uint32_t dwText;
+    uint32_t dwTextSize;
+};
+
+// Rows with the texts they point into.
+struct THostRows {
+    std::vector<THostRow> Rows;
+    std::string strText;
+};
+
 template <class TRecord>
 class TRecordCursor {
 public:
-    // Starts a new set; what was left of the previous one is dropped.
-    void Start(int64_t lParentId, std::vector<TRecord> rows)
+    // Fills the fields the row holds into a zero-filled record.
+    using TRecordOf = void (*)(const THostRow& row, const std::string& strText, TRecord& record);
+
+    // Starts a new set: rows dwBegin..dwEnd-1 of rows; what was left of the
+    // previous one is dropped.
+    void Start(int64_t lParentId, std::shared_ptr<const THostRows> rows, size_t dwBegin, size_t dwEnd,
+               TRecordOf recordOf)
     {
         Rows = std::move(rows);
-        dwNext = 0;
+        dwNext = dwBegin;
+        dwEndOfSet = dwEnd;
+        pRecordOf = recordOf;
         lParent = lParentId;
         bActive = true;
     }
 
     void Stop()
     {
-        Rows.clear();
+        Rows.reset();
         bActive = false;
     }
 
@@ -44,15 +71,19 @@ public:
         if (lParentId != lParent)
             throw THostError("mode 2 for parent " + std::to_string(lParentId) + " while the enumeration of " +
                              std::to_string(lParent) + " runs");
-        if (dwNext >= Rows.size())
+        if (dwNext >= dwEndOfSet)
             return DAL_NO_MORE;
-        std::memcpy(static_cast<void*>(pRecord), &Rows[dwNext++], sizeof(TRecord));
+        // The rows were checked when they were read: filling cannot fail.
+        std::memset(static_cast<void*>(pRecord), 0, sizeof(TRecord));
+        pRecordOf(Rows->Rows[dwNext++], Rows->strText, *pRecord);
         return DAL_RECORD;
     }
 
 private:
-    std::vector<TRecord> Rows;
+    std::shared_ptr<const THostRows> Rows;
     size_t dwNext = 0;
+    size_t dwEndOfSet = 0;
+    TRecordOf pRecordOf = nullptr;
     int64_t lParent = 0;
     bool bActive = false;
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -117,17 +118,67 @@ int64_t TSqliteDatabase::Changes() const
     return sqlite3_changes(pDb);
 }
 
-TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql)
+void TSqliteDatabase::CheckTablesRead(TTableCheck check)
+{
+    TableCheck = std::move(check);
+    sqlite3_set_authorizer(pDb, TableCheck ? &TSqliteDatabase::NoteRead : nullptr, this);
+}
+
+// SQLite's authorizer, asked while a statement compiles: notes the tables it
+// reads (a read of no column of a table is told with an empty column name).
+int TSqliteDatabase::NoteRead(void* pThis, int lAction, const char* szTable, const char*, const char*, const char*)
+{
+    TSqliteDatabase& db = *static_cast<TSqliteDatabase*>(pThis);
+    if (lAction != SQLITE_READ || !db.pNotedTables || !szTable || std::strncmp(szTable, "sqlite_", 7) == 0)
+        return SQLITE_OK;
+    std::vector<std::string>& tables = *db.pNotedTables;
+    if (std::find(tables.begin(), tables.end(), szTable) == tables.end())
+        tables.emplace_back(szTable);
+    return SQLITE_OK;
+}
+
+sqlite3_stmt* TSqliteDatabase::PrepareNoting(const char* szSql, unsigned int dwFlags, std::vector<std::string>& tables)
+{
+    tables.clear();
+    pNotedTables = &tables;
+    try {
+        sqlite3_stmt* pStmt = Prepare(pDb, szSql, dwFlags);
+        pNotedTables = nullptr;
+        return pStmt;
+    } catch (...) {
+        pNotedTables = nullptr;
+        throw;
+    }
+}
+
+void TSqliteDatabase::CheckTables(const std::vector<std::string>& tables) const
+{
+    if (TableCheck)
+        for (const std::string& strTable : tables)
+            TableCheck(strTable);
+}
+
+TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql, TIndexUse indexUse)
 {
     TKept*& pKnown = KeptByAddress[szSql];
     if (!pKnown || std::strcmp(sqlite3_sql(pKnown->pStmt), szSql) != 0)
         pKnown = nullptr;
     TKept& kept = pKnown ? *pKnown : Kept[szSql];
-    if (kept.bLent)
-        return {Prepare(pDb, szSql, 0), nullptr};
+    if (kept.bLent) {
+        std::vector<std::string> tables;
+        sqlite3_stmt* pStmt = PrepareNoting(szSql, 0, tables);
+        try {
+            if (indexUse == TIndexUse::Any)
+                CheckTables(tables);
+        } catch (...) {
+            sqlite3_finalize(pStmt);
+            throw;
+        }
+        return {pStmt, nullptr};
+    }
     if (!kept.pStmt) {
         try {
-            kept.pStmt = Prepare(pDb, szSql, SQLITE_PREPARE_PERSISTENT);
+            kept.pStmt = PrepareNoting(szSql, SQLITE_PREPARE_PERSISTENT, kept.Tables);
         } catch (...) {
             KeptByAddress.erase(szSql);
             Kept.erase(szSql);
@@ -135,6 +186,8 @@ TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql)
         }
     }
     pKnown = &kept;
+    if (indexUse == TIndexUse::Any)
+        CheckTables(kept.Tables);
     kept.bLent = true;
     return {kept.pStmt, &kept};
 }

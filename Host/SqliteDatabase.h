@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,25 +56,41 @@ public:
     using TLockWaitNotice = std::function<void(const std::string& strPath)>;
     static TLockWaitNotice SetLockWaitNotice(TLockWaitNotice notice);
 
+    // Whether a statement may read through an index: Any for every statement
+    // but those written to read tables only by their own b-tree (a scan, a
+    // row by its id).
+    enum class TIndexUse { Any, None };
+    // Called with each table (not SQLite's own) a statement of TIndexUse::Any
+    // reads, every time before it is lent, on a connection that reads without
+    // having checked the whole file (TSqliteHost): so no index that disagrees
+    // with its table answers. What it throws fails the borrowing. An empty
+    // check (the default) is told nothing.
+    using TTableCheck = std::function<void(const std::string& strTable)>;
+    void CheckTablesRead(TTableCheck check);
+
     // The kept statement of szSql, compiled on first use, for one borrower at
     // a time; while it is lent, a second borrower gets a statement of its
     // own (no pKept), which it finalizes. THostError when szSql does not
-    // compile.
+    // compile or the table check fails.
     struct TKept {
         sqlite3_stmt* pStmt = nullptr;
         bool bLent = false;
+        std::vector<std::string> Tables; // the tables it reads
     };
     struct TLent {
         sqlite3_stmt* pStmt;
         TKept* pKept; // null for a statement of its own
     };
-    TLent Borrow(const char* szSql);
+    TLent Borrow(const char* szSql, TIndexUse indexUse = TIndexUse::Any);
     // Takes a statement back: reset, bindings cleared (a kept one), or
     // finalized (one of its own).
     void GiveBack(TLent lent);
 
 private:
     static int WaitForLock(void* pThis, int nTries);
+    static int NoteRead(void* pThis, int lAction, const char* szTable, const char*, const char*, const char*);
+    sqlite3_stmt* PrepareNoting(const char* szSql, unsigned int dwFlags, std::vector<std::string>& tables);
+    void CheckTables(const std::vector<std::string>& tables) const;
 
     std::string strPath;
     TOpenMode OpenMode;
@@ -83,6 +100,8 @@ private:
     // then found without copying and hashing its text (checked by comparing,
     // since an address may come back with another text).
     std::unordered_map<const char*, TKept*> KeptByAddress;
+    TTableCheck TableCheck;
+    std::vector<std::string>* pNotedTables = nullptr; // while a statement compiles
     std::chrono::steady_clock::time_point WaitStart; // of the current wait for a lock
     bool bWaitNoticed = false;
 };

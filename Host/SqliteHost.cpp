@@ -11,6 +11,7 @@
 #include "GroupStore.h"
 #include "HostError.h"
 #include "ProjectSchema.h"
+#include "SqliteHostTables.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
 #include "Utf8Text.h"
@@ -54,73 +55,185 @@ int32_t Int32(const TSqliteStatement& row, int lColumn)
     return Narrow<int32_t>(row, lColumn);
 }
 
-// ---- one row -> one record (columns as the matching SQL below selects them)
+// ---- one row -> one kept row -> one record (columns as the matching SQL
+// below selects them). A row keeps what its record holds, checked; a text
+// cut to its record field.
 
-void FillDevice(const TSqliteStatement& row, DAL_DEVICE& record)
+// The text of a column that may not be NULL (NOT NULL in the schema; another
+// program may have ignored it), cut to a record field of dwField bytes,
+// appended to strText.
+void KeepText(const TSqliteStatement& row, int lColumn, size_t dwField, THostRow& kept, std::string& strText)
 {
-    record.DeviceId = Int32(row, 0);
-    record.ProjectId = Int32(row, 1);
-    EtsSetRecordUtf8(record.Name, row.Text(2));
+    if (row.IsNull(lColumn))
+        throw THostError("the database holds a value out of its range (" + row.ColumnName(lColumn) +
+                             " = NULL in the row with id " + row.Text(0) + "); nothing is read from it",
+                         THostError::TKind::Damaged);
+    const std::string_view text = row.TextView(lColumn);
+    kept.dwText = static_cast<uint32_t>(strText.size());
+    if (text.size() < dwField)
+        strText.append(text);
+    else
+        strText += TUtf8Text::Prefix(std::string(text), dwField - 1);
+    kept.dwTextSize = static_cast<uint32_t>(strText.size() - kept.dwText);
 }
 
-void FillMainGroup(const TSqliteStatement& row, DAL_MAINGROUP& record)
+// The kept text into a zero-filled field (which it fits, with its NUL).
+template <size_t N>
+void SetText(char (&field)[N], const THostRow& row, const std::string& strText)
 {
-    record.MaingroupId = Int32(row, 0);
-    EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.MaingroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MAIN_MAX));
+    std::memcpy(field, strText.data() + row.dwText, row.dwTextSize);
 }
 
-void FillMiddleGroup(const TSqliteStatement& row, DAL_MIDDLEGROUP& record)
+THostRow RowOfDevice(const TSqliteStatement& row, std::string& strText)
 {
-    record.MiddlegroupId = Int32(row, 0);
-    record.MaingroupId = Int32(row, 1);
-    EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.MiddlegroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MIDDLE_MAX));
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    kept.lValues[0] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_DEVICE::Name), kept, strText);
+    return kept;
 }
 
-void FillSubGroup(const TSqliteStatement& row, DAL_SUBGROUP& record)
+void RecordOfDevice(const THostRow& row, const std::string& strText, DAL_DEVICE& record)
 {
-    record.SubgroupId = Int32(row, 0);
-    record.MiddlegroupId = Int32(row, 1);
-    EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.SubgroupNumber = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_SUB_MAX));
+    record.DeviceId = row.lId;
+    record.ProjectId = row.lValues[0];
+    SetText(record.Name, row, strText);
 }
 
-void FillDeviceParam(const TSqliteStatement& row, DAL_DEVICE_PARAM& record)
+THostRow RowOfMainGroup(const TSqliteStatement& row, std::string& strText)
 {
-    record.DeviceParameterId = Int32(row, 0);
-    record.ParameterId = Int32(row, 2);
-    record.ValueLong = Int32(row, 3);
-    EtsSetRecordUtf8(record.ValueString, row.Text(4));
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    KeepText(row, 2, sizeof(DAL_MAINGROUP::Name), kept, strText);
+    kept.lValues[0] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MAIN_MAX));
+    return kept;
 }
 
-void FillParameter(const TSqliteStatement& row, DAL_PARAMETER& record)
+void RecordOfMainGroup(const THostRow& row, const std::string& strText, DAL_MAINGROUP& record)
 {
-    EtsSetRecordUtf8(record.ParameterName, row.Text(2));
-    record.ParameterNumber = Narrow<int16_t>(row, 3);
-    record.CommObjectKey = Int32(row, 4);
+    record.MaingroupId = row.lId;
+    SetText(record.Name, row, strText);
+    record.MaingroupNumber = row.lValues[0];
 }
 
-void FillCommObject(const TSqliteStatement& row, DAL_COMM_OBJECT& record)
+THostRow RowOfMiddleGroup(const TSqliteStatement& row, std::string& strText)
 {
-    record.CommObjectId = Int32(row, 0);
-    EtsSetRecordUtf8(record.Name, row.Text(2));
-    record.ParameterValue = Int32(row, 3);
-    record.ObjectNumber = Narrow<uint8_t>(row, 4);
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    kept.lValues[0] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_MIDDLEGROUP::Name), kept, strText);
+    kept.lValues[1] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MIDDLE_MAX));
+    return kept;
 }
 
-void FillDeviceObject(const TSqliteStatement& row, DAL_DEVICE_OBJECT& record)
+void RecordOfMiddleGroup(const THostRow& row, const std::string& strText, DAL_MIDDLEGROUP& record)
 {
-    record.DeviceObjectId = Int32(row, 0);
-    record.CommObjectId = Int32(row, 2);
-    record.ObjectNumber = Narrow<int16_t>(row, 3);
-    record.ObjectFlag = Narrow<uint16_t>(row, 4);
+    record.MiddlegroupId = row.lId;
+    record.MaingroupId = row.lValues[0];
+    SetText(record.Name, row, strText);
+    record.MiddlegroupNumber = row.lValues[1];
 }
 
-void FillLink(const TSqliteStatement& row, DAL_SUB_TO_OBJECT& record)
+THostRow RowOfSubGroup(const TSqliteStatement& row, std::string& strText)
 {
-    record.SubgroupId = Int32(row, 2);
-    record.LinkFlag = Narrow<uint16_t>(row, 3);
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    kept.lValues[0] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_SUBGROUP::Name), kept, strText);
+    kept.lValues[1] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_SUB_MAX));
+    return kept;
+}
+
+void RecordOfSubGroup(const THostRow& row, const std::string& strText, DAL_SUBGROUP& record)
+{
+    record.SubgroupId = row.lId;
+    record.MiddlegroupId = row.lValues[0];
+    SetText(record.Name, row, strText);
+    record.SubgroupNumber = row.lValues[1];
+}
+
+THostRow RowOfDeviceParam(const TSqliteStatement& row, std::string& strText)
+{
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    kept.lValues[0] = Int32(row, 2);
+    kept.lValues[1] = Int32(row, 3);
+    KeepText(row, 4, sizeof(DAL_DEVICE_PARAM::ValueString), kept, strText);
+    return kept;
+}
+
+void RecordOfDeviceParam(const THostRow& row, const std::string& strText, DAL_DEVICE_PARAM& record)
+{
+    record.DeviceParameterId = row.lId;
+    record.ParameterId = row.lValues[0];
+    record.ValueLong = row.lValues[1];
+    SetText(record.ValueString, row, strText);
+}
+
+THostRow RowOfParameter(const TSqliteStatement& row, std::string& strText)
+{
+    THostRow kept{};
+    KeepText(row, 2, sizeof(DAL_PARAMETER::ParameterName), kept, strText);
+    kept.lValues[0] = Narrow<int16_t>(row, 3);
+    kept.lValues[1] = Int32(row, 4);
+    return kept;
+}
+
+void RecordOfParameter(const THostRow& row, const std::string& strText, DAL_PARAMETER& record)
+{
+    SetText(record.ParameterName, row, strText);
+    record.ParameterNumber = static_cast<int16_t>(row.lValues[0]);
+    record.CommObjectKey = row.lValues[1];
+}
+
+THostRow RowOfCommObject(const TSqliteStatement& row, std::string& strText)
+{
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    KeepText(row, 2, sizeof(DAL_COMM_OBJECT::Name), kept, strText);
+    kept.lValues[0] = Int32(row, 3);
+    kept.lValues[1] = Narrow<uint8_t>(row, 4);
+    return kept;
+}
+
+void RecordOfCommObject(const THostRow& row, const std::string& strText, DAL_COMM_OBJECT& record)
+{
+    record.CommObjectId = row.lId;
+    SetText(record.Name, row, strText);
+    record.ParameterValue = row.lValues[0];
+    record.ObjectNumber = static_cast<uint8_t>(row.lValues[1]);
+}
+
+THostRow RowOfDeviceObject(const TSqliteStatement& row, std::string&)
+{
+    THostRow kept{};
+    kept.lId = Int32(row, 0);
+    kept.lValues[0] = Int32(row, 2);
+    kept.lValues[1] = Narrow<int16_t>(row, 3);
+    kept.lValues[2] = Narrow<uint16_t>(row, 4);
+    return kept;
+}
+
+void RecordOfDeviceObject(const THostRow& row, const std::string&, DAL_DEVICE_OBJECT& record)
+{
+    record.DeviceObjectId = row.lId;
+    record.CommObjectId = row.lValues[0];
+    record.ObjectNumber = static_cast<int16_t>(row.lValues[1]);
+    record.ObjectFlag = static_cast<uint16_t>(row.lValues[2]);
+}
+
+THostRow RowOfLink(const TSqliteStatement& row, std::string&)
+{
+    THostRow kept{};
+    kept.lValues[0] = Int32(row, 2);
+    kept.lValues[1] = Narrow<uint16_t>(row, 3);
+    return kept;
+}
+
+void RecordOfLink(const THostRow& row, const std::string&, DAL_SUB_TO_OBJECT& record)
+{
+    record.SubgroupId = row.lValues[0];
+    record.LinkFlag = static_cast<uint16_t>(row.lValues[1]);
 }
 
 // The name with separators, control characters and the characters Windows
@@ -158,12 +271,15 @@ std::string NameHash(const std::string& strName)
     return szHex;
 }
 
-// The two statements of one read, composed as string literals at compile
-// time. Column 0 is the own id, column 1 the parent id; the rest as filled
+// The statements of one read, composed as string literals at compile time:
+// the set of a parent through its index, the whole table by its own b-tree
+// in id order (for a read-only connection, TSqliteHostTables), one row by
+// its id. Column 0 is the own id, column 1 the parent id; the rest as kept
 // above.
-#define ETS_READ_SQL(columns, table, parent)                                                   \
-    {table, "SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                   \
-     "SELECT " columns " FROM " table " WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
+#define ETS_READ_SQL(columns, table, parent)                                                                    \
+    {"SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                                    \
+     "SELECT " columns " FROM " table " NOT INDEXED ORDER BY id",                                              \
+     "SELECT " columns " FROM " table " NOT INDEXED WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
 
 } // namespace
 
@@ -171,7 +287,15 @@ TSqliteHost::TSqliteHost(const std::string& strPath, TOpenMode mode) : Db(strPat
 {
     PrepareProjectSchema(Db);
     bWholeFileIntact = !Db.ReadOnly(); // checked (or made) just now
+    if (bWholeFileIntact)
+        return;
+    // Unchecked: the sets are read by whole tables, and every other statement
+    // first has the tables it reads checked.
+    pTables = std::make_unique<TSqliteHostTables>(Db);
+    Db.CheckTablesRead([this](const std::string& strTable) { ExpectIntactTable(strTable); });
 }
+
+TSqliteHost::~TSqliteHost() = default;
 
 void TSqliteHost::CheckIntegrity()
 {
@@ -181,21 +305,21 @@ void TSqliteHost::CheckIntegrity()
     bWholeFileIntact = true;
 }
 
-void TSqliteHost::ExpectIntactTable(const char* szTable)
+void TSqliteHost::ExpectIntactTable(const std::string& strTable)
 {
-    if (bWholeFileIntact || IntactTables.count(szTable) != 0)
+    if (bWholeFileIntact || IntactTables.count(strTable) != 0)
         return;
-    ExpectIntact(Db, szTable);
-    IntactTables.insert(szTable);
+    ExpectIntact(Db, strTable);
+    IntactTables.insert(strTable);
 }
 
 // ---- own operations ---------------------------------------------------------
 
 std::vector<TProjectSummary> TSqliteHost::Projects()
 {
-    ExpectIntactTable("projects");
     std::vector<TProjectSummary> projects;
-    TSqliteStatement statement(Db, "SELECT id, name FROM projects ORDER BY id");
+    TSqliteStatement statement(Db, "SELECT id, name FROM projects NOT INDEXED ORDER BY id",
+                               TSqliteDatabase::TIndexUse::None);
     while (statement.Step())
         projects.push_back({Int32(statement, 0), statement.Text(1)});
     return projects;
@@ -203,9 +327,10 @@ std::vector<TProjectSummary> TSqliteHost::Projects()
 
 std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
 {
-    ExpectIntactTable("devices");
     std::vector<TDeviceSummary> devices;
-    TSqliteStatement statement(Db, "SELECT id, project_id, name FROM devices WHERE project_id = ?1 ORDER BY id");
+    TSqliteStatement statement(Db,
+                               "SELECT id, project_id, name FROM devices NOT INDEXED WHERE project_id = ?1 ORDER BY id",
+                               TSqliteDatabase::TIndexUse::None);
     statement.Bind(1, lProjectId);
     while (statement.Step())
         devices.push_back({Int32(statement, 0), Int32(statement, 1), statement.Text(2)});
@@ -214,7 +339,6 @@ std::vector<TDeviceSummary> TSqliteHost::Devices(int32_t lProjectId)
 
 void TSqliteHost::SelectProject(int32_t lProjectId)
 {
-    ExpectIntactTable("projects");
     if (!TGroupStore::HasRow(Db, "projects", lProjectId))
         throw THostError("no project " + std::to_string(lProjectId));
     SelectedProject = lProjectId;
@@ -222,10 +346,9 @@ void TSqliteHost::SelectProject(int32_t lProjectId)
 
 int32_t TSqliteHost::SelectedProjectId()
 {
-    ExpectIntactTable("projects");
     if (SelectedProject && TGroupStore::HasRow(Db, "projects", *SelectedProject))
         return *SelectedProject;
-    TSqliteStatement statement(Db, "SELECT min(id) FROM projects");
+    TSqliteStatement statement(Db, "SELECT min(id) FROM projects NOT INDEXED", TSqliteDatabase::TIndexUse::None);
     return statement.Step() ? Int32(statement, 0) : 0;
 }
 
@@ -250,19 +373,21 @@ TResult TSqliteHost::Guarded(const char* szOperation, TResult failure, TWork wor
 
 template <class TRecord>
 int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCursor, const TReadSql& sql,
-                          TFill<TRecord> fill, int32_t mode, int32_t lOwnId, int32_t lParentId, TRecord* pRecord)
+                          const TRowConversion<TRecord>& convert, int32_t mode, int32_t lOwnId, int32_t lParentId,
+                          TRecord* pRecord)
 {
     return Guarded(szOperation, DAL_FAILURE, [&]() -> int32_t {
         if (!pRecord)
             throw THostError("no record to fill");
-        ExpectIntactTable(sql.szTable);
         if (mode == DAL_MODE_BY_ID) {
-            TSqliteStatement statement(Db, sql.szById);
+            TSqliteStatement statement(Db, sql.szById, TSqliteDatabase::TIndexUse::None);
             statement.Bind(1, lOwnId).Bind(2, lParentId);
             if (!statement.Step())
                 return DAL_NO_MORE;
+            std::string strText;
+            const THostRow row = convert.rowOf(statement, strText);
             TRecord record = DalZeroRecord<TRecord>();
-            fill(statement, record);
+            convert.recordOf(row, strText, record);
             std::memcpy(static_cast<void*>(pRecord), &record, sizeof(record));
             return DAL_RECORD;
         }
@@ -270,17 +395,25 @@ int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCurs
             throw THostError("mode " + std::to_string(mode) + " is not served");
         if (mode == DAL_MODE_FIRST) {
             pCursor->Stop();
-            std::vector<TRecord> rows;
-            TSqliteStatement statement(Db, sql.szByParent);
-            statement.Bind(1, lParentId);
-            while (statement.Step()) {
-                rows.push_back(DalZeroRecord<TRecord>());
-                fill(statement, rows.back());
-            }
-            pCursor->Start(lParentId, std::move(rows));
+            TSqliteHostTables::TSet set =
+                pTables ? pTables->RowsOf(sql.szScan, convert.rowOf, lParentId) : ReadSet(sql, convert.rowOf, lParentId);
+            pCursor->Start(lParentId, std::move(set.Rows), set.dwBegin, set.dwEnd, convert.recordOf);
         }
         return pCursor->Next(lParentId, pRecord);
     });
+}
+
+TSqliteHostTables::TSet TSqliteHost::ReadSet(const TReadSql& sql, TSqliteHostTables::TRowOf rowOf, int32_t lParentId)
+{
+    auto rows = std::make_shared<THostRows>();
+    TSqliteStatement statement(Db, sql.szByParent);
+    statement.Bind(1, lParentId);
+    while (statement.Step()) {
+        rows->Rows.push_back(rowOf(statement, rows->strText));
+        rows->Rows.back().lParent = lParentId;
+    }
+    const size_t dwEnd = rows->Rows.size();
+    return {std::move(rows), 0, dwEnd};
 }
 
 int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, int32_t, int32_t, int32_t,
@@ -289,36 +422,38 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name", "devices", "project_id");
     // A project device (id -2 and below) reads as its project: its own id, the
     // project's id and name.
-    static const TReadSql projectDeviceSql = {"projects", nullptr, "SELECT -1 - id, id, name FROM projects WHERE id = -1 - ?1 AND ?2 = -1"};
-    return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql, FillDevice, mode,
-                            lDeviceId, DAL_NO_ID, pRecord);
+    static const TReadSql projectDeviceSql = {nullptr, nullptr,
+                                              "SELECT -1 - id, id, name FROM projects NOT INDEXED "
+                                              "WHERE id = -1 - ?1 AND ?2 = -1"};
+    return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql,
+                            {RowOfDevice, RecordOfDevice}, mode, lDeviceId, DAL_NO_ID, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number", "main_groups", "project_id");
-    return Read("DalGetMaingroupData", &MainGroupCursor, sql, FillMainGroup, mode, lId, lProjectId, pRecord);
+    return Read("DalGetMaingroupData", &MainGroupCursor, sql, {RowOfMainGroup, RecordOfMainGroup}, mode, lId, lProjectId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMiddlegroupData(int32_t mode, int32_t lId, int32_t lMainGroupId,
                                            DAL_MIDDLEGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, main_group_id, name, number", "middle_groups", "main_group_id");
-    return Read("DalGetMiddlegroupData", &MiddleGroupCursor, sql, FillMiddleGroup, mode, lId, lMainGroupId,
+    return Read("DalGetMiddlegroupData", &MiddleGroupCursor, sql, {RowOfMiddleGroup, RecordOfMiddleGroup}, mode, lId, lMainGroupId,
                 pRecord);
 }
 
 int32_t TSqliteHost::DalGetSubgroupData(int32_t mode, int32_t lId, int32_t lMiddleGroupId, DAL_SUBGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, middle_group_id, name, number", "sub_groups", "middle_group_id");
-    return Read("DalGetSubgroupData", &SubGroupCursor, sql, FillSubGroup, mode, lId, lMiddleGroupId, pRecord);
+    return Read("DalGetSubgroupData", &SubGroupCursor, sql, {RowOfSubGroup, RecordOfSubGroup}, mode, lId, lMiddleGroupId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetDeviceParamData(int32_t mode, int32_t lId, int32_t lDeviceId, DAL_DEVICE_PARAM* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_id, parameter_id, value_long, value_string",
                                              "device_parameters", "device_id");
-    return Read("DalGetDeviceParamData", &DeviceParamCursor, sql, FillDeviceParam, mode, lId, lDeviceId, pRecord);
+    return Read("DalGetDeviceParamData", &DeviceParamCursor, sql, {RowOfDeviceParam, RecordOfDeviceParam}, mode, lId, lDeviceId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int32_t, int32_t,
@@ -326,7 +461,7 @@ int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number, comm_object_key", "parameters",
                                              "project_id");
-    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, FillParameter, mode, lParameterId,
+    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, {RowOfParameter, RecordOfParameter}, mode, lParameterId,
                                DAL_NO_ID, pRecord);
 }
 
@@ -335,7 +470,7 @@ int32_t TSqliteHost::DalGetCommunicationObjectData(int32_t mode, int32_t lId, in
 {
     static const TReadSql sql = ETS_READ_SQL("id, object_key, name, parameter_value, number", "comm_objects",
                                              "object_key");
-    return Read("DalGetCommunicationObjectData", &CommObjectCursor, sql, FillCommObject, mode, lId, lCommObjectKey,
+    return Read("DalGetCommunicationObjectData", &CommObjectCursor, sql, {RowOfCommObject, RecordOfCommObject}, mode, lId, lCommObjectKey,
                 pRecord);
 }
 
@@ -344,7 +479,7 @@ int32_t TSqliteHost::DalGetDeviceObjectData(int32_t mode, int32_t lId, int32_t l
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_id, comm_object_id, number, flag", "device_objects",
                                              "device_id");
-    return Read("DalGetDeviceObjectData", &DeviceObjectCursor, sql, FillDeviceObject, mode, lId, lDeviceId,
+    return Read("DalGetDeviceObjectData", &DeviceObjectCursor, sql, {RowOfDeviceObject, RecordOfDeviceObject}, mode, lId, lDeviceId,
                 pRecord);
 }
 
@@ -353,7 +488,7 @@ int32_t TSqliteHost::DalGetSubgroupToObjectData(int32_t mode, int32_t lId, int32
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_object_id, sub_group_id, flag", "sub_group_links",
                                              "device_object_id");
-    return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, FillLink, mode, lId, lDeviceObjectId, pRecord);
+    return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, {RowOfLink, RecordOfLink}, mode, lId, lDeviceObjectId, pRecord);
 }
 
 #undef ETS_READ_SQL
@@ -477,7 +612,8 @@ void TSqliteHost::GetEtsInfo(tagETSINFO* pEtsInfo)
         std::string strName;
         const int32_t lProjectId = SelectedProjectId();
         if (lProjectId != 0) {
-            TSqliteStatement statement(Db, "SELECT name FROM projects WHERE id = ?1");
+            TSqliteStatement statement(Db, "SELECT name FROM projects NOT INDEXED WHERE id = ?1",
+                                       TSqliteDatabase::TIndexUse::None);
             if (statement.Bind(1, lProjectId).Step())
                 strName = statement.Text(0);
         }
@@ -491,8 +627,8 @@ bool TSqliteHost::ProfileRead(const std::string& strSection, const std::string& 
                               std::string& strValue)
 {
     return Guarded("ProfileRead", false, [&]() -> bool {
-        ExpectIntactTable("profile");
-        TSqliteStatement statement(Db, "SELECT value FROM profile WHERE section = ?1 AND key = ?2");
+        TSqliteStatement statement(Db, "SELECT value FROM profile NOT INDEXED WHERE section = ?1 AND key = ?2",
+                                   TSqliteDatabase::TIndexUse::None);
         if (!statement.Bind(1, strSection).Bind(2, strKey).Step())
             return false;
         strValue = statement.Text(0);

@@ -4,10 +4,14 @@
 // caller creates it, hands it to the library like any TEts2Cdi and destroys
 // it after the library objects that use it.
 //
-// Damage: a connection that may write checks the whole file when it opens;
-// a read-only one checks each table with its indexes before it first reads
-// it (SQLite's integrity_check, ExpectIntact). A damaged table fails the
-// read (result 1, DamageError()), so no index can hand out wrong rows.
+// Damage: a connection that may write checks the whole file when it opens
+// (SQLite's integrity_check, ExpectIntact). A read-only one reads no index
+// it has not checked: it serves the sets from whole tables read by their own
+// b-trees (TSqliteHostTables: within one read snapshot each table is read
+// once), its other reads go by id, and any other statement on its connection
+// has the tables it reads checked with their indexes before it first runs
+// (TSqliteDatabase::CheckTablesRead). Damage found fails the read (result 1,
+// DamageError()), so no index can hand out wrong rows or miss some.
 //
 // Reads: mode 1 reads the whole set of the parent id into the operation's own
 // cursor and fills the first record, mode 2 the next one, mode 3 one record
@@ -56,6 +60,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,6 +69,7 @@
 #include "Ets2Cdi.h"
 #include "RecordCursor.h"
 #include "SqliteDatabase.h"
+#include "SqliteHostTables.h"
 
 struct TProjectSummary {
     int32_t lProjectId;
@@ -85,6 +91,7 @@ public:
     // Opens (Create: makes when missing) the project database at strPath.
     // THostError when it cannot be opened or is not a project database.
     explicit TSqliteHost(const std::string& strPath, TOpenMode mode = TOpenMode::ReadWrite);
+    ~TSqliteHost() override;
 
     // The projects, and one project's devices, in id order. THostError on a
     // database failure.
@@ -109,9 +116,8 @@ public:
     // what it read.
     const std::string& DamageError() const { return strDamageError; }
     // Checks the whole file as a connection that may write does when it
-    // opens (ExpectIntact): THostError (Damaged) when it is damaged. Reads
-    // check each table and its indexes before they first read it, so this
-    // is for callers that read everything anyway.
+    // opens (ExpectIntact): THostError (Damaged) when it is damaged. For
+    // callers that read everything anyway, or by their own statements.
     void CheckIntegrity();
     // The connection, for the import and export functions.
     TSqliteDatabase& Database() { return Db; }
@@ -156,29 +162,39 @@ public:
     static std::string SafeFileName(const std::string& strName);
 
 private:
-    // The SQL of one read: the set of a parent (null, and no cursor: mode 3
-    // only) and one
-    // record by id (?1) within an optional parent (?2, -1 for any).
+    // The SQL of one read: the set of a parent (?1) through its index, the
+    // whole table in id order without one (both null, and no cursor: mode 3
+    // only), and one record by id (?1) within an optional parent (?2, -1 for
+    // any).
     struct TReadSql {
-        const char* szTable;
         const char* szByParent;
+        const char* szScan;
         const char* szById;
     };
+    // A row of the SQL made a kept row (checked), and a kept row a record.
     template <class TRecord>
-    using TFill = void (*)(const TSqliteStatement&, TRecord&);
+    struct TRowConversion {
+        TSqliteHostTables::TRowOf rowOf;
+        typename TRecordCursor<TRecord>::TRecordOf recordOf;
+    };
 
     template <class TRecord>
     int32_t Read(const char* szOperation, TRecordCursor<TRecord>* pCursor, const TReadSql& sql,
-                 TFill<TRecord> fill, int32_t mode, int32_t lOwnId, int32_t lParentId, TRecord* pRecord);
+                 const TRowConversion<TRecord>& convert, int32_t mode, int32_t lOwnId, int32_t lParentId,
+                 TRecord* pRecord);
+    // The set of lParentId through its index (a connection that checked the
+    // whole file).
+    TSqliteHostTables::TSet ReadSet(const TReadSql& sql, TSqliteHostTables::TRowOf rowOf, int32_t lParentId);
     template <class TResult, class TWork>
     TResult Guarded(const char* szOperation, TResult failure, TWork work);
     int32_t SetDeviceParameter(const char* szOperation, const char* szSql, int32_t lDeviceParameterId,
                                const std::function<void(TSqliteStatement&)>& bindValue);
     int32_t Meter(int lLine, const char* szText);
-    // Runs ExpectIntact on szTable the first time this connection reads it:
-    // an index that disagrees with its table fails the read instead of
-    // giving another parent's rows, or none.
-    void ExpectIntactTable(const char* szTable);
+    // Runs ExpectIntact on strTable the first time a statement of this
+    // connection may read it through an index: an index that disagrees with
+    // its table fails the read instead of giving another parent's rows, or
+    // none.
+    void ExpectIntactTable(const std::string& strTable);
     const char* Kept(const std::string& strText);
 
     TSqliteDatabase Db;
@@ -188,6 +204,7 @@ private:
     std::set<std::string> KeptTexts; // GetEtsInfo's strings, valid while the host lives
     std::set<std::string> IntactTables;
     bool bWholeFileIntact = false;
+    std::unique_ptr<TSqliteHostTables> pTables; // a read-only connection's whole tables
 
     TRecordCursor<DAL_MAINGROUP> MainGroupCursor;
     TRecordCursor<DAL_MIDDLEGROUP> MiddleGroupCursor;

@@ -4,7 +4,8 @@
 
 #include "SqliteError.h"
 
-TSqliteStatement::TSqliteStatement(TSqliteDatabase& db, const char* szSql) : Db(db), Lent(db.Borrow(szSql))
+TSqliteStatement::TSqliteStatement(TSqliteDatabase& db, const char* szSql, TSqliteDatabase::TIndexUse indexUse)
+    : Db(db), Lent(db.Borrow(szSql, indexUse))
 {
 }
 
@@ -81,6 +82,14 @@ std::string TSqliteStatement::Text(int lColumn) const
     const unsigned char* pText = sqlite3_column_text(Lent.pStmt, lColumn);
     const int lBytes = sqlite3_column_bytes(Lent.pStmt, lColumn);
     return pText ? std::string(reinterpret_cast<const char*>(pText), static_cast<size_t>(lBytes)) : std::string();
+}
+
+std::string_view TSqliteStatement::TextView(int lColumn) const
+{
+    const unsigned char* pText = sqlite3_column_text(Lent.pStmt, lColumn);
+    const int lBytes = sqlite3_column_bytes(Lent.pStmt, lColumn);
+    return pText ? std::string_view(reinterpret_cast<const char*>(pText), static_cast<size_t>(lBytes))
+                 : std::string_view();
 }
 
 bool TSqliteStatement::IsNull(int lColumn) const

@@ -9,13 +9,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "SqliteDatabase.h"
 
 class TSqliteStatement {
 public:
-    // Prepares szSql; THostError when it does not compile.
-    TSqliteStatement(TSqliteDatabase& db, const char* szSql);
+    // Prepares szSql; THostError when it does not compile (or the
+    // connection's table check refuses a table it reads: TSqliteDatabase).
+    TSqliteStatement(TSqliteDatabase& db, const char* szSql,
+                     TSqliteDatabase::TIndexUse indexUse = TSqliteDatabase::TIndexUse::Any);
     ~TSqliteStatement();
     TSqliteStatement(const TSqliteStatement&) = delete;
     TSqliteStatement& operator=(const TSqliteStatement&) = delete;
@@ -38,6 +41,8 @@ public:
     bool IsInteger(int lColumn) const;
     std::string ColumnName(int lColumn) const;
     std::string Text(int lColumn) const;
+    // The same text without a copy, valid until the row changes.
+    std::string_view TextView(int lColumn) const;
     bool IsNull(int lColumn) const;
 
 private:

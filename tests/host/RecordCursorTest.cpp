@@ -12,12 +12,30 @@ struct TRow {
     int lValue;
 };
 
+void RecordOf(const THostRow& row, const std::string&, TRow& record)
+{
+    record.lValue = row.lValues[0];
+}
+
+// Starts the set of lParent as the rows with these values (after two rows of
+// other sets, which the cursor must not hand out).
+void Start(TRecordCursor<TRow>& cursor, int64_t lParent, const std::vector<int>& values)
+{
+    auto rows = std::make_shared<THostRows>();
+    for (int lValue : std::vector<int>{-1, -2})
+        rows->Rows.push_back({0, 0, {lValue, 0, 0}, 0, 0});
+    for (int lValue : values)
+        rows->Rows.push_back({0, static_cast<int32_t>(lParent), {lValue, 0, 0}, 0, 0});
+    rows->Rows.push_back({0, 0, {-3, 0, 0}, 0, 0});
+    cursor.Start(lParent, rows, 2, 2 + values.size(), RecordOf);
+}
+
 } // namespace
 
 TEST(RecordCursor, HandsOutTheSetOnceThenAnswersTheEnd)
 {
     TRecordCursor<TRow> cursor;
-    cursor.Start(7, {{1}, {2}});
+    Start(cursor, 7, {1, 2});
     TRow row{0};
     EXPECT_EQ(cursor.Next(7, &row), 0);
     EXPECT_EQ(row.lValue, 1);
@@ -28,9 +46,9 @@ TEST(RecordCursor, HandsOutTheSetOnceThenAnswersTheEnd)
     EXPECT_EQ(cursor.Next(7, &row), 4);
     EXPECT_EQ(row.lValue, 99) << "the end leaves the record untouched";
 
-    cursor.Start(8, {});
+    Start(cursor, 8, {});
     EXPECT_EQ(cursor.Next(8, &row), 4) << "an empty set";
-    cursor.Start(7, {{3}});
+    Start(cursor, 7, {3});
     EXPECT_EQ(cursor.Next(7, &row), 0);
     EXPECT_EQ(row.lValue, 3) << "a new start drops the rest of the old set";
 }
@@ -40,11 +58,11 @@ TEST(RecordCursor, ModeTwoOutsideItsSetIsRefused)
     TRecordCursor<TRow> cursor;
     TRow row{5};
     EXPECT_THROW(cursor.Next(7, &row), THostError) << "never started";
-    cursor.Start(7, {{1}});
+    Start(cursor, 7, {1});
     EXPECT_THROW(cursor.Next(8, &row), THostError) << "another parent";
     EXPECT_EQ(row.lValue, 5);
     EXPECT_EQ(cursor.Next(7, &row), 0) << "the set is still there";
-    cursor.Start(9, {{2}});
+    Start(cursor, 9, {2});
     cursor.Stop();
     EXPECT_THROW(cursor.Next(9, &row), THostError) << "stopped";
     EXPECT_EQ(row.lValue, 1);

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EtsGruppenAdressen.h"
+#include "EtsMainGroup.h"
 #include "HostError.h"
 #include "HostFixture.h"
 #include "IndexDamage.h"
@@ -73,34 +75,70 @@ TEST_F(SqliteHostFault, AnAddressJustOutOfRangeIsRefusedWithItsReason)
 }
 
 // Damaged pages are found when they are read: a change is refused on open,
-// a read answers a failure and marks the host, also where SQLite would take
-// a damaged index for fewer rows.
+// a read of the damaged table answers a failure and marks the host, also
+// where SQLite would take a damaged page for fewer rows. A damaged index is
+// never read: the sets come from the table itself (as the sound file gives
+// them), and a statement that would go through it fails.
 TEST_F(SqliteHostFault, ADamagedDatabaseIsNeverReadAsFewerRows)
 {
     const int64_t lPageSize = [&] {
         TSqliteStatement statement(Host->Database(), "PRAGMA page_size");
         return statement.Step() ? statement.Int(0) : 0;
     }();
+    const int64_t lMainTable = RootPage(*Host, "main_groups");
     const int64_t lMainIndex = RootPage(*Host, "sqlite_autoindex_main_groups_1");
+    ASSERT_GT(lMainTable, 1);
     ASSERT_GT(lMainIndex, 1);
+    const std::string strSound = ReadWholeFile(strDbPath);
     Host.reset();
-    DamagePage(strDbPath, lMainIndex, lPageSize);
+    const auto mainGroupNumbers = [](TEtsGruppenAdressen& tree) {
+        std::vector<int32_t> numbers;
+        for (TEtsMainGroup* pMain = tree.GetMainGroupFirst(); pMain; pMain = tree.GetMainGroupNext())
+            numbers.push_back(pMain->DalMainGroup.MaingroupNumber);
+        return numbers;
+    };
+    std::vector<int32_t> soundNumbers;
+    {
+        TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+        TEtsGruppenAdressen tree(&reader, 1);
+        ASSERT_TRUE(tree.LoadAllMainGroups(1));
+        soundNumbers = mainGroupNumbers(tree);
+        ASSERT_FALSE(soundNumbers.empty());
+    }
+    for (const int64_t lPage : {lMainTable, lMainIndex}) {
+        SCOPED_TRACE(lPage == lMainTable ? "the table" : "its index");
+        WriteWholeFile(strDbPath, strSound);
+        DamagePage(strDbPath, lPage, lPageSize);
 
-    const std::string strOpenError = ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });
-    EXPECT_NE(strOpenError.find("is damaged"), std::string::npos) << strOpenError;
+        const std::string strOpenError =
+            ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });
+        EXPECT_NE(strOpenError.find("is damaged"), std::string::npos) << strOpenError;
 
-    TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
-    EXPECT_EQ(reader.DamageError(), "");
-    TEtsGruppenAdressen tree(&reader, 1);
-    tree.LoadAllMainGroups(1);
-    EXPECT_EQ(tree.GetMainGroupFirst(), nullptr);
-    EXPECT_NE(reader.DamageError().find("DalGetMaingroupData"), std::string::npos) << reader.DamageError();
-    EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
+        TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+        EXPECT_EQ(reader.DamageError(), "");
+        TEtsGruppenAdressen tree(&reader, 1);
+        tree.LoadAllMainGroups(1);
+        if (lPage == lMainTable) {
+            EXPECT_EQ(tree.GetMainGroupFirst(), nullptr);
+            EXPECT_NE(reader.DamageError().find("DalGetMaingroupData"), std::string::npos) << reader.DamageError();
+            EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
+        } else {
+            EXPECT_EQ(mainGroupNumbers(tree), soundNumbers);
+            EXPECT_EQ(reader.DamageError(), "");
+            const std::string strError = ErrorOf([&] {
+                TSqliteStatement byNumber(reader.Database(),
+                                          "SELECT id FROM main_groups WHERE project_id = 1 AND number = 1");
+                byNumber.Step();
+            });
+            EXPECT_NE(strError.find("is damaged"), std::string::npos) << strError;
+        }
+    }
 }
 
 // An index whose pages are sound but whose entries point at another device's
-// rows (what quick_check does not see): no read through it answers, a
-// reader of another table still does, and nobody writes or exports.
+// rows (what quick_check does not see): a read-only reader answers from the
+// table itself, as the sound file does, a statement of its own through the
+// index fails naming it, and nobody writes or exports.
 TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
 {
     Host->Database().Exec("INSERT INTO devices (id, project_id) VALUES (3, 1), (4, 1);"
@@ -111,15 +149,29 @@ TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
     ASSERT_EQ(RekeyIndexEntries(strDbPath, "device_parameters_device", 3, 4), 2);
 
     TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
-    DAL_MAINGROUP main;
-    EXPECT_EQ(reader.DalGetMaingroupData(1, -1, 1, &main), 0) << reader.LastError();
-    EXPECT_EQ(reader.DamageError(), "");
-    DAL_DEVICE_PARAM parameter;
-    for (int32_t lDeviceId : {3, 4}) {
-        EXPECT_EQ(reader.DalGetDeviceParamData(1, -1, lDeviceId, &parameter), 1) << lDeviceId;
-        EXPECT_NE(reader.LastError().find("device_parameters_device"), std::string::npos) << reader.LastError();
+    // In one read snapshot (as the tool reads) and outside one.
+    for (bool bSnapshot : {true, false}) {
+        SCOPED_TRACE(bSnapshot ? "in a snapshot" : "outside one");
+        std::optional<TSqliteTransaction> snapshot;
+        if (bSnapshot)
+            snapshot.emplace(reader.Database(), TSqliteTransaction::TKind::Read);
+        DAL_MAINGROUP main;
+        EXPECT_EQ(reader.DalGetMaingroupData(1, -1, 1, &main), 0) << reader.LastError();
+        for (const auto& [lDeviceId, ids] : std::vector<std::pair<int32_t, std::vector<int32_t>>>{
+                 {3, {30001, 30002}}, {4, {40001}}}) {
+            std::vector<int32_t> read;
+            DAL_DEVICE_PARAM parameter;
+            for (int32_t mode = 1; reader.DalGetDeviceParamData(mode, -1, lDeviceId, &parameter) == 0; mode = 2)
+                read.push_back(parameter.DeviceParameterId);
+            EXPECT_EQ(read, ids) << lDeviceId << ": " << reader.LastError();
+        }
+        EXPECT_EQ(reader.DamageError(), "");
+        const std::string strError = ErrorOf([&] {
+            TSqliteStatement byDevice(reader.Database(), "SELECT id FROM device_parameters WHERE device_id = 4");
+            byDevice.Step();
+        });
+        EXPECT_NE(strError.find("device_parameters_device"), std::string::npos) << strError;
     }
-    EXPECT_NE(reader.DamageError().find("is damaged"), std::string::npos) << reader.DamageError();
     EXPECT_NE(ErrorOf([&] { ExportProjectJson(reader, 1); }).find("is damaged"), std::string::npos);
 
     const std::string strOpenError = ErrorOf([&] { TSqliteHost host(strDbPath, TSqliteHost::TOpenMode::ReadWrite); });

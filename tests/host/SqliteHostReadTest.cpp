@@ -8,6 +8,7 @@
 
 
 #include "HostFixture.h"
+#include "SqliteTransaction.h"
 
 namespace {
 
@@ -190,4 +191,69 @@ TEST_F(SqliteHostRead, ADatabaseFailureIsAFailureCodeWithItsReason)
     EXPECT_NE(Host->LastError().find("DalGetSubgroupToObjectData"), std::string::npos) << Host->LastError();
     EXPECT_NE(Host->LastError().find("no such table"), std::string::npos) << Host->LastError();
     EXPECT_EQ(Host->DalGetSubgroupToObjectData(2, -1, -1, 20001, &link), 1) << "no half-started enumeration";
+}
+
+namespace {
+
+// Every set every operation answers for the parent ids 0..lMaxParent and
+// the fixture's device object ids, as the raw bytes of its records, and
+// records by id up to lMaxId.
+std::vector<std::string> AllSets(TSqliteHost& host, int32_t lMaxParent, int32_t lMaxId)
+{
+    std::vector<int32_t> parents = {20000, 20001, 20002, 20003};
+    for (int32_t lParent = 0; lParent <= lMaxParent; ++lParent)
+        parents.push_back(lParent);
+    std::vector<std::string> sets;
+    const auto add = [&](auto records) {
+        std::string strBytes;
+        for (const auto& record : records)
+            strBytes.append(reinterpret_cast<const char*>(&record), sizeof(record));
+        sets.push_back(strBytes);
+    };
+    for (int32_t lParent : parents) {
+        add(Enumerate<DAL_MAINGROUP>([&](int32_t m, DAL_MAINGROUP* p) { return host.DalGetMaingroupData(m, -1, lParent, p); }));
+        add(Enumerate<DAL_MIDDLEGROUP>([&](int32_t m, DAL_MIDDLEGROUP* p) { return host.DalGetMiddlegroupData(m, -1, lParent, p); }));
+        add(Enumerate<DAL_SUBGROUP>([&](int32_t m, DAL_SUBGROUP* p) { return host.DalGetSubgroupData(m, -1, lParent, p); }));
+        add(Enumerate<DAL_DEVICE_PARAM>([&](int32_t m, DAL_DEVICE_PARAM* p) { return host.DalGetDeviceParamData(m, -1, lParent, p); }));
+        add(Enumerate<DAL_COMM_OBJECT>([&](int32_t m, DAL_COMM_OBJECT* p) { return host.DalGetCommunicationObjectData(m, -1, lParent, -1, p); }));
+        add(Enumerate<DAL_DEVICE_OBJECT>([&](int32_t m, DAL_DEVICE_OBJECT* p) { return host.DalGetDeviceObjectData(m, -1, lParent, p); }));
+        add(Enumerate<DAL_SUB_TO_OBJECT>([&](int32_t m, DAL_SUB_TO_OBJECT* p) { return host.DalGetSubgroupToObjectData(m, -1, -1, lParent, p); }));
+    }
+    for (int32_t lId = 0; lId <= lMaxId; lId += lId < 4000 ? 1 : 997) {
+        DAL_SUBGROUP sub;
+        DAL_DEVICE_OBJECT object;
+        DAL_COMM_OBJECT comm;
+        sets.push_back(host.DalGetSubgroupData(3, lId, -1, &sub) == 0 ? std::string(reinterpret_cast<const char*>(&sub), sizeof(sub)) : "-");
+        sets.push_back(host.DalGetDeviceObjectData(3, lId, -1, &object) == 0 ? std::string(reinterpret_cast<const char*>(&object), sizeof(object)) : "-");
+        sets.push_back(host.DalGetCommunicationObjectData(3, lId, -1, -1, &comm) == 0 ? std::string(reinterpret_cast<const char*>(&comm), sizeof(comm)) : "-");
+    }
+    return sets;
+}
+
+} // namespace
+
+// A read-only host reads whole tables instead of their indexes (and keeps
+// them within one read snapshot): it answers exactly what the writer's reads
+// through the indexes answer, and a change made after its snapshot ended.
+TEST_F(SqliteHostRead, AReadOnlyHostAnswersAsTheIndexesDo)
+{
+    const std::vector<std::string> byIndex = AllSets(*Host, 200, 30000);
+    Host.reset();
+    TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+    EXPECT_EQ(AllSets(reader, 200, 30000), byIndex) << "outside a snapshot";
+    const auto subsOf120 = [&] {
+        return Enumerate<DAL_SUBGROUP>([&](int32_t m, DAL_SUBGROUP* p) { return reader.DalGetSubgroupData(m, -1, 120, p); }).size();
+    };
+    {
+        TSqliteTransaction snapshot(reader.Database(), TSqliteTransaction::TKind::Read);
+        EXPECT_EQ(AllSets(reader, 200, 30000), byIndex) << "in a snapshot";
+        EXPECT_EQ(subsOf120(), 2u);
+    }
+    {
+        TSqliteHost writer(strDbPath);
+        ASSERT_GT(writer.CoCreateGroupAddress(1, 1, 2, 9, "Stairs", false, false), 0) << writer.LastError();
+    }
+    TSqliteTransaction snapshot(reader.Database(), TSqliteTransaction::TKind::Read);
+    EXPECT_EQ(subsOf120(), 3u) << "the change after the snapshot";
+    EXPECT_EQ(reader.DamageError(), "");
 }

@@ -314,24 +314,30 @@ TEST_F(TToolRobustnessTest, ADamagedDatabaseFailsEveryCommandWithoutOutput)
 }
 
 // The sample's parameter index pointing device 6's two parameters at device
-// 7: quick_check passes it, and reads used to move the parameters.
-TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsFailsEveryUse)
+// 7: quick_check passes it, and reads used to move the parameters. The
+// read-only commands read the table without its index and answer as the
+// sound file does; what writes, exports or checks names the damage.
+TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsIsNeverBelieved)
 {
+    const std::vector<std::vector<std::string>> reads = {
+        {"params", "--device", "6"}, {"params", "--device", "7"}, {"tables", "--device", "6"}, {"tree"}};
+    std::vector<std::string> soundAnswers;
+    for (const std::vector<std::string>& command : reads)
+        soundAnswers.push_back(RunOnSample(command).strOut);
     ASSERT_EQ(RekeyIndexEntries(PathOf("sample.db"), "device_parameters_device", 6, 7), 2);
     const std::string strBytes = ReadFile("sample.db");
-    const std::vector<std::vector<std::string>> commands = {{"params", "--device", "6"},
-                                                            {"params", "--device", "7"},
-                                                            {"tables", "--device", "6"},
-                                                            {"export"},
-                                                            {"check"},
-                                                            {"add", "9/0/0", "New"},
-                                                            {"params", "--device", "7", "set", "1", "1"}};
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const TToolResult result = RunOnSample(reads[i]);
+        EXPECT_TRUE(Succeeded(result)) << reads[i][0] << ": " << result.strErr;
+        EXPECT_EQ(result.strOut, soundAnswers[i]) << reads[i][0] << " " << reads[i].back();
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"export"}, {"check"}, {"add", "9/0/0", "New"}, {"params", "--device", "7", "set", "1", "1"}};
     for (const std::vector<std::string>& command : commands) {
         const TToolResult result = RunOnSample(command);
         EXPECT_TRUE(FailedWith(result, 1, "device_parameters_device")) << command[0];
         EXPECT_EQ(result.strErr.find("varnok: message"), std::string::npos) << result.strErr;
     }
-    EXPECT_TRUE(Succeeded(RunOnSample({"tree"}))) << "a read of other tables still answers";
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
 }
 
