@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "Command.h"
 #include "GroupTreeSnapshot.h"
@@ -60,10 +61,14 @@ int TTreeCommand::Run(TSubcommand& sub)
     TTreeWriter writer(*tree, sub.Project(), form);
     if (range.Kind() != TAddressRange::TKind::Project)
         writer.ShowPart(range, whole.SubGroupCount());
+    // Made whole first: standard output gets it in one write, not line by
+    // line through its escaping buffer.
+    std::ostringstream text;
     if (bJson)
-        writer.WriteJson(std::cout);
+        writer.WriteJson(text);
     else
-        writer.WriteText(std::cout);
+        writer.WriteText(text);
+    std::cout << text.str();
     return 0;
 }
 

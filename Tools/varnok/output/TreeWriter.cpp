@@ -47,8 +47,11 @@ TTreeWriter::TTreeWriter(const TGroupTreeSnapshot& tree, const TProjectSummary& 
 void TTreeWriter::WriteAddresses(std::ostream& out, const std::string& strIndent,
                                  const std::vector<const TSubGroupEntry*>& subs) const
 {
+    // The leaves of the tree: one line each, without the indent for children
+    // a node line makes.
     for (size_t i = 0; i < subs.size(); ++i)
-        WriteNode(out, strIndent, i + 1 == subs.size(), Labelled(GrpAddrText(subs[i]->wGrpAddr, Form), subs[i]->strName));
+        out << strIndent << (i + 1 == subs.size() ? szLastBranch : szBranch)
+            << Labelled(GrpAddrText(subs[i]->wGrpAddr, Form), subs[i]->strName) << "\n";
 }
 
 void TTreeWriter::WriteMainGroup(std::ostream& out, const TMainGroupEntry& main, bool bLast) const
