@@ -278,7 +278,7 @@ std::string NameHash(const std::string& strName)
 // above.
 #define ETS_READ_SQL(columns, table, parent)                                                                    \
     {"SELECT " columns " FROM " table " WHERE " parent " = ?1 ORDER BY id",                                    \
-     "SELECT " columns " FROM " table " NOT INDEXED ORDER BY id",                                              \
+     {"SELECT count(*) FROM " table " NOT INDEXED", "SELECT " columns " FROM " table " NOT INDEXED ORDER BY id"}, \
      "SELECT " columns " FROM " table " NOT INDEXED WHERE id = ?1 AND (?2 = -1 OR " parent " = ?2)"}
 
 } // namespace
@@ -396,7 +396,7 @@ int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCurs
         if (mode == DAL_MODE_FIRST) {
             pCursor->Stop();
             TSqliteHostTables::TSet set =
-                pTables ? pTables->RowsOf(sql.szScan, convert.rowOf, lParentId) : ReadSet(sql, convert.rowOf, lParentId);
+                pTables ? pTables->RowsOf(sql.Scan, convert.rowOf, lParentId) : ReadSet(sql, convert.rowOf, lParentId);
             pCursor->Start(lParentId, std::move(set.Rows), set.dwBegin, set.dwEnd, convert.recordOf);
         }
         return pCursor->Next(lParentId, pRecord);
@@ -422,7 +422,7 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name", "devices", "project_id");
     // A project device (id -2 and below) reads as its project: its own id, the
     // project's id and name.
-    static const TReadSql projectDeviceSql = {nullptr, nullptr,
+    static const TReadSql projectDeviceSql = {nullptr, {nullptr, nullptr},
                                               "SELECT -1 - id, id, name FROM projects NOT INDEXED "
                                               "WHERE id = -1 - ?1 AND ?2 = -1"};
     return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql,

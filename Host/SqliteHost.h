@@ -168,7 +168,7 @@ private:
     // any).
     struct TReadSql {
         const char* szByParent;
-        const char* szScan;
+        TSqliteHostTables::TScan Scan;
         const char* szById;
     };
     // A row of the SQL made a kept row (checked), and a kept row a record.

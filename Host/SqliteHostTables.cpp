@@ -25,10 +25,15 @@ bool ByParent(const THostRow& a, const THostRow& b)
 
 } // namespace
 
-std::shared_ptr<const THostRows> TSqliteHostTables::Scan(const char* szScanSql, TRowOf rowOf)
+std::shared_ptr<const THostRows> TSqliteHostTables::Scan(const TScan& tableScan, TRowOf rowOf)
 {
     auto rows = std::make_shared<THostRows>();
-    TSqliteStatement scan(Db, szScanSql, TSqliteDatabase::TIndexUse::None);
+    {
+        TSqliteStatement count(Db, tableScan.szCount, TSqliteDatabase::TIndexUse::None);
+        if (count.Step() && count.Int(0) > 0)
+            rows->Rows.reserve(static_cast<size_t>(count.Int(0)));
+    }
+    TSqliteStatement scan(Db, tableScan.szRows, TSqliteDatabase::TIndexUse::None);
     int64_t lLastId = std::numeric_limits<int64_t>::min();
     while (scan.Step()) {
         // A table's b-tree hands its rows out by rising id; anything else
@@ -47,7 +52,6 @@ std::shared_ptr<const THostRows> TSqliteHostTables::Scan(const char* szScanSql, 
     // is already grouped, and a stable sort keeps id order within a parent.
     if (!std::is_sorted(rows->Rows.begin(), rows->Rows.end(), ByParent))
         std::stable_sort(rows->Rows.begin(), rows->Rows.end(), ByParent);
-    rows->Rows.shrink_to_fit();
     return rows;
 }
 
@@ -63,21 +67,21 @@ unsigned int TSqliteHostTables::DataVersion() const
     return dwVersion;
 }
 
-TSqliteHostTables::TSet TSqliteHostTables::RowsOf(const char* szScanSql, TRowOf rowOf, int64_t lParentId)
+TSqliteHostTables::TSet TSqliteHostTables::RowsOf(const TScan& scan, TRowOf rowOf, int64_t lParentId)
 {
     std::shared_ptr<const THostRows> rows;
     const bool bSnapshot = InSnapshot();
     if (bSnapshot) {
-        const auto found = Images.find(szScanSql);
+        const auto found = Images.find(scan.szRows);
         if (found != Images.end() && found->second.dwDataVersion == DataVersion())
             rows = found->second.Rows;
     }
     if (!rows) {
-        rows = Scan(szScanSql, rowOf);
+        rows = Scan(scan, rowOf);
         if (InSnapshot()) // the scan began the snapshot's read when none had
-            Images[szScanSql] = {rows, DataVersion()};
+            Images[scan.szRows] = {rows, DataVersion()};
         else
-            Images.erase(szScanSql);
+            Images.erase(scan.szRows);
     }
     THostRow key{};
     key.lParent = static_cast<int32_t>(std::clamp<int64_t>(lParentId, std::numeric_limits<int32_t>::min(),

@@ -37,20 +37,27 @@ public:
         size_t dwEnd;
     };
 
+    // The statements that read one table whole, by its own b-tree: how many
+    // rows it has (to make room for them at once) and its rows in id order.
+    // String literals: a table's rows are kept by szRows' address.
+    struct TScan {
+        const char* szCount;
+        const char* szRows;
+    };
+
     explicit TSqliteHostTables(TSqliteDatabase& db) : Db(db) {}
 
-    // The rows of szScanSql (a string literal: kept by its address) whose
-    // parent column holds lParentId. A row whose parent is no 32-bit integer
-    // belongs to no set, as no lookup by parent would find it. THostError on
-    // a database failure or damage.
-    TSet RowsOf(const char* szScanSql, TRowOf rowOf, int64_t lParentId);
+    // The rows of scan.szRows whose parent column holds lParentId. A row
+    // whose parent is no 32-bit integer belongs to no set, as no lookup by
+    // parent would find it. THostError on a database failure or damage.
+    TSet RowsOf(const TScan& scan, TRowOf rowOf, int64_t lParentId);
 
 private:
     struct TImage {
         std::shared_ptr<const THostRows> Rows;
         unsigned int dwDataVersion = 0;
     };
-    std::shared_ptr<const THostRows> Scan(const char* szScanSql, TRowOf rowOf);
+    std::shared_ptr<const THostRows> Scan(const TScan& scan, TRowOf rowOf);
     bool InSnapshot() const;
     unsigned int DataVersion() const;
 

@@ -10,8 +10,8 @@
 
 #include <iostream>
 #include <memory>
-#include <sstream>
 
+#include "BlockBuffer.h"
 #include "Command.h"
 #include "GroupTreeSnapshot.h"
 #include "ProjectSession.h"
@@ -61,14 +61,16 @@ int TTreeCommand::Run(TSubcommand& sub)
     TTreeWriter writer(*tree, sub.Project(), form);
     if (range.Kind() != TAddressRange::TKind::Project)
         writer.ShowPart(range, whole.SubGroupCount());
-    // Made whole first: standard output gets it in one write, not line by
-    // line through its escaping buffer.
-    std::ostringstream text;
+    // Standard output gets the text in blocks, not line by line through its
+    // escaping buffer.
+    TBlockBuffer block(std::cout.rdbuf());
+    std::ostream out(&block);
     if (bJson)
-        writer.WriteJson(text);
+        writer.WriteJson(out);
     else
-        writer.WriteText(text);
-    std::cout << text.str();
+        writer.WriteText(out);
+    if (!out.flush())
+        std::cout.setstate(std::ios::badbit);
     return 0;
 }
 

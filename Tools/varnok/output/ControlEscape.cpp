@@ -1,5 +1,7 @@
 #include "ControlEscape.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string EscapeOf(unsigned char ch)
@@ -28,6 +30,9 @@ bool PassesThroughBuffer(unsigned char ch)
 
 std::string TControlEscape::Escaped(const std::string& strText)
 {
+    const auto isControl = [](char ch) { return IsControl(static_cast<unsigned char>(ch)); };
+    if (std::none_of(strText.begin(), strText.end(), isControl))
+        return strText;
     std::string strShown;
     strShown.reserve(strText.size());
     for (const char ch : strText) {
