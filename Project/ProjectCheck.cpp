@@ -116,7 +116,11 @@ struct TRowText {
 // the export's order.
 class TRowTexts {
 public:
-    TRowTexts(const TSqliteStatement& row, const char* szRecord) : Row(row), szRecord(szRecord) {}
+    TRowTexts(const TSqliteStatement& row, const char* szRecord)
+        : Row(row),
+          szRecord(szRecord)
+    {
+    }
     TRowText Read(int lColumn, const char* szField)
     {
         const size_t nInvalid = Invalid.size();
@@ -164,9 +168,11 @@ struct TProjectCheck::TFacts {
     void ReadDevices();
     void ReadDeviceObjects(int32_t lDeviceId, const TDeviceSummary& summary);
     // The cut-name and name-not-utf8 findings of one element's texts.
-    template <class TRecord, size_t N, class TRead>
-    void CheckTexts(const std::string& strElement, const TFindingRef& ref, const TRowText& text,
-                    char (TRecord::*pField)[N], TRead read, const char* szWhat, const TRowTexts& row);
+    // element() and ref() give the element's words and reference, made only
+    // for a finding.
+    template <class TElement, class TRef, class TRecord, size_t N, class TRead>
+    void CheckTexts(TElement element, TRef ref, const TRowText& text, char (TRecord::*pField)[N], TRead read,
+                    const char* szWhat, const TRowTexts& row);
 
     uint32_t ObjectNameIndex(const std::string& strName);
 
@@ -187,6 +193,7 @@ struct TProjectCheck::TFacts {
     std::map<int32_t, size_t> DeviceIndexById;
     TValueTypeCheck ValueTypes;
     std::map<std::string, TFindings> StoredByKind;
+    const bool bCutNames, bNamesNotUtf8, bValueTypes;
 };
 
 namespace {
@@ -213,13 +220,15 @@ void FindAddressesWithoutSender(const TFacts& facts, const TProjectCheck::TVisit
         const auto found = facts.LinksBySubGroup.find(sub.lId);
         if (found == facts.LinksBySubGroup.end() || found->second.bSent)
             return;
-        TFinding finding{szNoSendingObject, "", "", {AddressRef(facts.Options.Form, sub.lId, sub.wGrpAddr, sub.strName)}};
+        TFinding finding{
+            szNoSendingObject, "", "", {AddressRef(facts.Options.Form, sub.lId, sub.wGrpAddr, sub.strName)}};
         finding.strElement = AddressElement(finding.Refs.front());
         finding.strText = CountedText(found->second.nLinks, "object links", "objects link") +
                           " it, all with link flag 0 (listening): no object sends to it";
         for (const TListeningLink& link : found->second.Listening) {
             finding.Refs.push_back(DeviceRef(facts.Devices[link.uDevice]));
-            finding.Refs.push_back(ObjectRef(link.lDeviceObjectId, link.uObjectNumber, facts.ObjectNames[link.uObjectName]));
+            finding.Refs.push_back(
+                ObjectRef(link.lDeviceObjectId, link.uObjectNumber, facts.ObjectNames[link.uObjectName]));
         }
         visit(finding);
     });
@@ -250,8 +259,7 @@ const std::vector<TKindRow>& KindRows()
         {{szTooManyGroupAddresses, "device with more than 255 group addresses",
           "devices with more than 255 group addresses", true},
          nullptr},
-        {{szMissingGroupAddress, "link to a missing group address", "links to missing group addresses", true},
-         nullptr},
+        {{szMissingGroupAddress, "link to a missing group address", "links to missing group addresses", true}, nullptr},
         {{szObjectNumberMismatch, "object number unlike its communication object's",
           "object numbers unlike their communication objects'", true},
          nullptr},
@@ -284,7 +292,10 @@ TProjectCheck::TFacts::TFacts(TSqliteHost& host, const TProjectSummary& project,
       Options(options),
       Tables(host, TSqliteHost::ProjectDeviceId(project.lProjectId)),
       Devices(host.Devices(project.lProjectId)),
-      ValueTypes(options.Form)
+      ValueTypes(options.Form),
+      bCutNames(Wants(szCutName)),
+      bNamesNotUtf8(Wants(szNameNotUtf8)),
+      bValueTypes(Wants(TValueTypeCheck::szObjectSizeMismatch) || Wants(TValueTypeCheck::szAddressTypeSize))
 {
     if (Options.VisitTree)
         Options.VisitTree(Tables.Tree);
@@ -324,15 +335,18 @@ void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry
     const TDeviceSummary& device = entry.Device;
     if (!entry.Tables) {
         if (Wants(szUnreadableDevice))
-            Stored(szUnreadableDevice).push_back({szUnreadableDevice, DeviceElement(device), entry.strFailure, {DeviceRef(device)}});
+            Stored(szUnreadableDevice)
+                .push_back({szUnreadableDevice, DeviceElement(device), entry.strFailure, {DeviceRef(device)}});
         return;
     }
     const size_t nLinked = entry.Tables->GroupAddresses.size();
     if (nLinked > TDeviceTables::nMaxNumberedGroupAddresses && Wants(szTooManyGroupAddresses))
         Stored(szTooManyGroupAddresses)
-            .push_back({szTooManyGroupAddresses, DeviceElement(device),
-                        "its objects link " + std::to_string(nLinked) + " distinct group addresses; an association table " +
-                            "numbers at most " + std::to_string(TDeviceTables::nMaxNumberedGroupAddresses),
+            .push_back({szTooManyGroupAddresses,
+                        DeviceElement(device),
+                        "its objects link " + std::to_string(nLinked) +
+                            " distinct group addresses; an association table " + "numbers at most " +
+                            std::to_string(TDeviceTables::nMaxNumberedGroupAddresses),
                         {DeviceRef(device)}});
     const bool bMissing = Wants(szMissingGroupAddress);
     const bool bLinks = Wants(szUnusedGroupAddress) || Wants(szNoSendingObject);
@@ -341,7 +355,8 @@ void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry
         for (const TLinkRow& link : object.Links) {
             if (bMissing && Tables.GrpAddrMap.count(link.lSubGroupId) == 0)
                 Stored(szMissingGroupAddress)
-                    .push_back({szMissingGroupAddress, ObjectElement(device, object),
+                    .push_back({szMissingGroupAddress,
+                                ObjectElement(device, object),
                                 "links sub group id " + std::to_string(link.lSubGroupId) +
                                     ", which is no group address of the project",
                                 {DeviceRef(device),
@@ -361,7 +376,9 @@ void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry
         }
         if (bUnlinked && object.Links.empty())
             Stored(szUnlinkedObject)
-                .push_back({szUnlinkedObject, ObjectElement(device, object), "links no group address",
+                .push_back({szUnlinkedObject,
+                            ObjectElement(device, object),
+                            "links no group address",
                             {DeviceRef(device),
                              ObjectRef(object.lDeviceObjectId, object.uObjectNumber, object.strObjectName)}});
     }
@@ -382,23 +399,24 @@ void TProjectCheck::TFacts::ReadTexts(const std::string& strProjectName)
 // A cut name: the full text is longer than the record keeps; the finding
 // shows the record's text. A text that is not UTF-8 is named instead, with
 // every text of its row that is not.
-template <class TRecord, size_t N, class TRead>
-void TProjectCheck::TFacts::CheckTexts(const std::string& strElement, const TFindingRef& ref, const TRowText& text,
-                                       char (TRecord::*pField)[N], TRead read, const char* szWhat,
-                                       const TRowTexts& row)
+template <class TElement, class TRef, class TRecord, size_t N, class TRead>
+void TProjectCheck::TFacts::CheckTexts(TElement element, TRef ref, const TRowText& text, char (TRecord::*pField)[N],
+                                       TRead read, const char* szWhat, const TRowTexts& row)
 {
-    if (Wants(szCutName) && !text.bInvalid && text.strText.size() >= N)
-        Stored(szCutName).push_back({szCutName, strElement,
+    if (bCutNames && !text.bInvalid && text.strText.size() >= N)
+        Stored(szCutName).push_back({szCutName,
+                                     element(),
                                      "its " + std::string(szWhat) + " has " + std::to_string(text.strText.size()) +
                                          " bytes, the record keeps " + std::to_string(N - 1) + ": shown as " +
                                          Quoted(RecordText(read, pField)),
-                                     {ref}});
-    if (Wants(szNameNotUtf8))
+                                     {ref()}});
+    if (bNamesNotUtf8)
         for (const TInvalidText& invalid : row.InvalidTexts())
-            Stored(szNameNotUtf8).push_back({szNameNotUtf8, strElement,
-                                             "its " + invalid.strField + " is not UTF-8: shown as " +
-                                                 Quoted(invalid.strShown),
-                                             {ref}});
+            Stored(szNameNotUtf8)
+                .push_back({szNameNotUtf8,
+                            element(),
+                            "its " + invalid.strField + " is not UTF-8: shown as " + Quoted(invalid.strShown),
+                            {ref()}});
 }
 
 void TProjectCheck::TFacts::ReadGroups()
@@ -420,8 +438,8 @@ void TProjectCheck::TFacts::ReadGroups()
         const TRowText mainName = mainTexts.Read(2, "name");
         mainTexts.Read(3, "description");
         const std::string strMain = std::to_string(lMain);
-        CheckTexts("main group " + strMain + " (id " + std::to_string(lMainId) + ")", PlainRef(TRole::MainGroup, lMainId),
-                   mainName, &DAL_MAINGROUP::Name,
+        CheckTexts([&] { return "main group " + strMain + " (id " + std::to_string(lMainId) + ")"; },
+                   [&] { return PlainRef(TRole::MainGroup, lMainId); }, mainName, &DAL_MAINGROUP::Name,
                    [&](DAL_MAINGROUP* p) { return Host.DalGetMaingroupData(DAL_MODE_BY_ID, lMainId, DAL_NO_ID, p); },
                    "name", mainTexts);
         bool bHasMiddles = false;
@@ -435,11 +453,13 @@ void TProjectCheck::TFacts::ReadGroups()
             const TRowText middleName = middleTexts.Read(2, "name");
             middleTexts.Read(3, "description");
             const std::string strMiddle = strMain + "/" + std::to_string(lMiddle);
-            const TFindingRef group{TRole::MiddleGroup, lMiddleId, middleName.strText, strMiddle, std::nullopt, lMiddle};
-            CheckTexts("middle group " + strMiddle + " (id " + std::to_string(lMiddleId) + ")",
-                       PlainRef(TRole::MiddleGroup, lMiddleId), middleName, &DAL_MIDDLEGROUP::Name,
-                       [&](DAL_MIDDLEGROUP* p) { return Host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
-                       "name", middleTexts);
+            const TFindingRef group{TRole::MiddleGroup, lMiddleId,    middleName.strText,
+                                    strMiddle,          std::nullopt, lMiddle};
+            CheckTexts(
+                [&] { return "middle group " + strMiddle + " (id " + std::to_string(lMiddleId) + ")"; },
+                [&] { return PlainRef(TRole::MiddleGroup, lMiddleId); }, middleName, &DAL_MIDDLEGROUP::Name,
+                [&](DAL_MIDDLEGROUP* p) { return Host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
+                "name", middleTexts);
             std::map<std::string, std::vector<TFindingRef>> byName; // in tree order within each name
             std::vector<std::string> order;                         // names in the order first met
             TSqliteStatement subs(Db, strSubSql.c_str());
@@ -456,13 +476,16 @@ void TProjectCheck::TFacts::ReadGroups()
                     subTexts.Read(3, "description");
                     subTexts.Read(6, "security");
                 }
-                ValueTypes.AddAddress(lSubId, wValue, subName.strText,
-                                      ExportedType(ValueTypeOfColumns(subs, 7)));
-                const TFindingRef address = AddressRef(Options.Form, lSubId, wValue, "");
-                CheckTexts("group address " + address.strAddress + " (id " + std::to_string(lSubId) + ")", address,
-                           subName, &DAL_SUBGROUP::Name,
-                           [&](DAL_SUBGROUP* p) { return Host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); },
-                           "name", subTexts);
+                if (bValueTypes)
+                    ValueTypes.AddAddress(lSubId, wValue, subName.strText, ExportedType(ValueTypeOfColumns(subs, 7)));
+                CheckTexts(
+                    [&] {
+                        return "group address " + GrpAddrText(wValue, Options.Form) + " (id " + std::to_string(lSubId) +
+                               ")";
+                    },
+                    [&] { return AddressRef(Options.Form, lSubId, wValue, ""); }, subName, &DAL_SUBGROUP::Name,
+                    [&](DAL_SUBGROUP* p) { return Host.DalGetSubgroupData(DAL_MODE_BY_ID, lSubId, DAL_NO_ID, p); },
+                    "name", subTexts);
                 if (!bSameName || subName.strText.empty())
                     continue;
                 std::vector<TFindingRef>& named = byName[subName.strText];
@@ -471,15 +494,18 @@ void TProjectCheck::TFacts::ReadGroups()
                 named.push_back(AddressRef(Options.Form, lSubId, wValue, subName.strText));
             }
             if (bEmpty && !bHasSubs)
-                Stored(szEmptyGroup).push_back({szEmptyGroup, GroupElement("middle group", group), "holds no group address", {group}});
+                Stored(szEmptyGroup)
+                    .push_back({szEmptyGroup, GroupElement("middle group", group), "holds no group address", {group}});
             for (const std::string& strName : order) {
                 const std::vector<TFindingRef>& named = byName[strName];
                 if (named.size() < 2)
                     continue;
                 std::string strList;
                 for (const TFindingRef& address : named)
-                    strList += (strList.empty() ? "" : ", ") + address.strAddress + " (id " + std::to_string(address.lId) + ")";
-                TFinding finding{szSameName, GroupElement("middle group", group),
+                    strList += (strList.empty() ? "" : ", ") + address.strAddress + " (id " +
+                               std::to_string(address.lId) + ")";
+                TFinding finding{szSameName,
+                                 GroupElement("middle group", group),
                                  CountedText(named.size(), "group address", "group addresses") + " are named " +
                                      Quoted(strName) + ": " + strList,
                                  {group}};
@@ -489,7 +515,8 @@ void TProjectCheck::TFacts::ReadGroups()
         }
         if (bEmpty && !bHasMiddles) {
             const TFindingRef group{TRole::MainGroup, lMainId, mainName.strText, strMain, std::nullopt, lMain};
-            Stored(szEmptyGroup).push_back({szEmptyGroup, GroupElement("main group", group), "holds no middle group", {group}});
+            Stored(szEmptyGroup)
+                .push_back({szEmptyGroup, GroupElement("main group", group), "holds no middle group", {group}});
         }
     }
 }
@@ -502,10 +529,11 @@ void TProjectCheck::TFacts::ReadParameters()
         const int32_t lId = static_cast<int32_t>(parameters.Int(0));
         TRowTexts texts(parameters, "parameter");
         const TRowText name = texts.Read(1, "name");
-        CheckTexts("parameter " + std::to_string(lId), PlainRef(TRole::Parameter, lId), name,
-                   &DAL_PARAMETER::ParameterName,
-                   [&](DAL_PARAMETER* p) { return Host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
-                   "name", texts);
+        CheckTexts(
+            [&] { return "parameter " + std::to_string(lId); }, [&] { return PlainRef(TRole::Parameter, lId); }, name,
+            &DAL_PARAMETER::ParameterName,
+            [&](DAL_PARAMETER* p) { return Host.DalGetParameterData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+            "name", texts);
     }
 }
 
@@ -521,9 +549,11 @@ void TProjectCheck::TFacts::ReadCommObjects()
         const TRowText name = texts.Read(2, "name");
         CommObjects[lId] = {objects.Int(1), name.strText};
         ValueTypes.AddCommObject(lId, name.strText, ExportedType(ValueTypeOfColumns(objects, 3)), objects.Int(5));
-        CheckTexts("communication object " + std::to_string(lId), PlainRef(TRole::CommObject, lId), name,
-                   &DAL_COMM_OBJECT::Name,
-                   [&](DAL_COMM_OBJECT* p) { return Host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p); },
+        CheckTexts([&] { return "communication object " + std::to_string(lId); },
+                   [&] { return PlainRef(TRole::CommObject, lId); }, name, &DAL_COMM_OBJECT::Name,
+                   [&](DAL_COMM_OBJECT* p) {
+                       return Host.DalGetCommunicationObjectData(DAL_MODE_BY_ID, lId, DAL_NO_ID, DAL_NO_ID, p);
+                   },
                    "name", texts);
     }
 }
@@ -539,20 +569,24 @@ void TProjectCheck::TFacts::ReadDevices()
         const std::string strDevice = "device " + std::to_string(lDeviceId);
         TRowTexts deviceTexts(devices, "device");
         const TRowText name = deviceTexts.Read(1, "name");
-        CheckTexts(strDevice, PlainRef(TRole::Device, lDeviceId), name, &DAL_DEVICE::Name,
-                   [&](DAL_DEVICE* p) { return Host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p); },
-                   "name", deviceTexts);
-        TSqliteStatement parameters(
-            Db, "SELECT id, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id");
+        CheckTexts(
+            [&] { return strDevice; }, [&] { return PlainRef(TRole::Device, lDeviceId); }, name, &DAL_DEVICE::Name,
+            [&](DAL_DEVICE* p) {
+                return Host.DalGetDeviceData(DAL_MODE_BY_ID, lDeviceId, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, DAL_NO_ID, p);
+            },
+            "name", deviceTexts);
+        TSqliteStatement parameters(Db,
+                                    "SELECT id, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id");
         parameters.Bind(1, lDeviceId);
         while (parameters.Step()) {
             const int32_t lId = static_cast<int32_t>(parameters.Int(0));
             TRowTexts texts(parameters, "device parameter");
             const TRowText text = texts.Read(1, "text");
-            CheckTexts(strDevice + " parameter value " + std::to_string(lId), PlainRef(TRole::DeviceParameter, lId),
-                       text, &DAL_DEVICE_PARAM::ValueString,
-                       [&](DAL_DEVICE_PARAM* p) { return Host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); },
-                       "text", texts);
+            CheckTexts(
+                [&] { return strDevice + " parameter value " + std::to_string(lId); },
+                [&] { return PlainRef(TRole::DeviceParameter, lId); }, text, &DAL_DEVICE_PARAM::ValueString,
+                [&](DAL_DEVICE_PARAM* p) { return Host.DalGetDeviceParamData(DAL_MODE_BY_ID, lId, DAL_NO_ID, p); },
+                "text", texts);
         }
         ValueTypes.AddDevice(lDeviceId, name.strText);
         const auto summary = DeviceIndexById.find(lDeviceId);
@@ -565,17 +599,19 @@ void TProjectCheck::TFacts::ReadDevices()
 void TProjectCheck::TFacts::ReadDeviceObjects(int32_t lDeviceId, const TDeviceSummary& summary)
 {
     const bool bNumbers = Wants(szObjectNumberMismatch);
-    const bool bTypes = Wants(TValueTypeCheck::szObjectSizeMismatch) || Wants(TValueTypeCheck::szAddressTypeSize);
+    const bool bTypes = bValueTypes;
     if (!bNumbers && !bTypes)
         return;
-    TSqliteStatement objects(Db, "SELECT id, comm_object_id, number FROM device_objects WHERE device_id = ?1 ORDER BY id");
+    TSqliteStatement objects(Db,
+                             "SELECT id, comm_object_id, number FROM device_objects WHERE device_id = ?1 ORDER BY id");
     objects.Bind(1, lDeviceId);
     while (objects.Step()) {
         const int32_t lObjectId = static_cast<int32_t>(objects.Int(0));
         const int32_t lCommObjectId = static_cast<int32_t>(objects.Int(1));
         const int64_t lNumber = objects.Int(2);
         if (bTypes) {
-            TSqliteStatement links(Db, "SELECT sub_group_id FROM sub_group_links WHERE device_object_id = ?1 ORDER BY id");
+            TSqliteStatement links(Db,
+                                   "SELECT sub_group_id FROM sub_group_links WHERE device_object_id = ?1 ORDER BY id");
             links.Bind(1, lObjectId);
             while (links.Step())
                 ValueTypes.AddLink(lObjectId, lNumber, lCommObjectId, static_cast<int32_t>(links.Int(0)));
@@ -599,7 +635,8 @@ void TProjectCheck::TFacts::ReadDeviceObjects(int32_t lDeviceId, const TDeviceSu
                         DeviceElement(summary) + " object " + std::to_string(lObjectNumber) + " (device object " +
                             std::to_string(lObjectId) + ")",
                         strText,
-                        {DeviceRef(summary), ObjectRef(lObjectId, lObjectNumber, comm.strName),
+                        {DeviceRef(summary),
+                         ObjectRef(lObjectId, lObjectNumber, comm.strName),
                          {TRole::CommObject, lCommObjectId, comm.strName, "", std::nullopt, lCommNumber}}});
     }
 }

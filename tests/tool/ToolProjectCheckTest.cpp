@@ -14,6 +14,13 @@ namespace {
 
 using TToolProjectCheckTest = TToolFixture;
 
+// check --json writes its document finding by finding: the bytes must be
+// those of the whole document written at once (two blanks a level).
+void ExpectOneDocument(const std::string& strOut)
+{
+    EXPECT_EQ(strOut, nlohmann::ordered_json::parse(strOut).dump(2) + "\n");
+}
+
 // Project 2 "Annex": one actuator whose one object links the one address.
 // Nothing to report.
 const char* const szCleanAnnex = R"({"format": "varnok-project", "version": 1,
@@ -158,6 +165,7 @@ TEST_F(TToolProjectCheckTest, CleanProjectHasNothingToReport)
     const TToolResult json = Run({"--db", "annex.db", "check", "--json"});
     EXPECT_TRUE(Succeeded(json));
     EXPECT_TRUE(nlohmann::json::parse(json.strOut)["findings"].empty());
+    ExpectOneDocument(json.strOut);
 }
 
 TEST_F(TToolProjectCheckTest, EachFindingNamesItsElement)
@@ -434,6 +442,7 @@ TEST_F(TToolProjectCheckTest, JsonFindingsNameTheirElementsForAScript)
        "element": "middle group 1/0 '' (id 1)",
        "text": "2 group addresses are named 'Light': 1/1 (id 101), 1/2 (id 102)"}])JSON");
     EXPECT_EQ(findings, expected) << findings.dump(1);
+    ExpectOneDocument(result.strOut);
 }
 
 TEST_F(TToolProjectCheckTest, ValueTypeSizesAreFoundAndTypesFilledFromTheObjects)
@@ -465,8 +474,9 @@ TEST_F(TToolProjectCheckTest, ValueTypeSizesAreFoundAndTypesFilledFromTheObjects
               "different value types: 1.001, 1.008\n"
               "Project 1 'Types': 1 device, 3 group addresses: 1 finding (1 group address whose objects differ in "
               "size)\n");
-    const nlohmann::json json = nlohmann::json::parse(
-        Run({"--db", "types.db", "check", "--json", "--only", "object-size-mismatch"}).strOut);
+    const std::string strJson = Run({"--db", "types.db", "check", "--json", "--only", "object-size-mismatch"}).strOut;
+    const nlohmann::json json = nlohmann::json::parse(strJson);
+    ExpectOneDocument(strJson);
     EXPECT_EQ(json.at("notes").at(0).at("kind"), "mixed-value-types");
     EXPECT_EQ(json.at("findings").at(0).at("groupAddresses").at(0).at("id"), 101);
 
