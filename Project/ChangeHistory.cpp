@@ -24,7 +24,7 @@ int64_t TChangeHistory::Record(const TChangeSet& changes, const std::string& str
         return 0;
     std::string strJson;
     try {
-        strJson = ChangeSetAsJson(changes).dump();
+        strJson = ChangeSetJsonText(changes);
     } catch (const nlohmann::json::exception&) { // a text in the database that is not UTF-8
         throw THostError("the change cannot be recorded in the history: a name or text in it is not UTF-8");
     }

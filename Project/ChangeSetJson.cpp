@@ -1,5 +1,6 @@
 #include "ChangeSetJson.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -45,9 +46,12 @@ int Number(const TJsonElement& row, const char* szMember, int64_t lMin, int64_t 
 
 // ---- rows ------------------------------------------------------------------
 
-TOrderedJson AsJson(const TMainGroupRow& row)
+template <class TOut>
+void Fields(TOut& out, const TMainGroupRow& row)
 {
-    return {{"number", row.lNumber}, {"name", row.strName}, {"description", row.strDescription}};
+    out("number", row.lNumber);
+    out("name", row.strName);
+    out("description", row.strDescription);
 }
 void Read(const TJsonElement& json, TMainGroupRow& row)
 {
@@ -55,10 +59,13 @@ void Read(const TJsonElement& json, TMainGroupRow& row)
     row = {Number(json, "number", 0, GRPADDR_MAIN_MAX), json.Text("name"), json.Text("description", "")};
 }
 
-TOrderedJson AsJson(const TMiddleGroupRow& row)
+template <class TOut>
+void Fields(TOut& out, const TMiddleGroupRow& row)
 {
-    return {{"mainGroup", row.lMainGroupId}, {"number", row.lNumber}, {"name", row.strName},
-            {"description", row.strDescription}};
+    out("mainGroup", row.lMainGroupId);
+    out("number", row.lNumber);
+    out("name", row.strName);
+    out("description", row.strDescription);
 }
 void Read(const TJsonElement& json, TMiddleGroupRow& row)
 {
@@ -67,16 +74,17 @@ void Read(const TJsonElement& json, TMiddleGroupRow& row)
            json.Text("description", "")};
 }
 
-TOrderedJson AsJson(const TSubGroupRow& row)
+template <class TOut>
+void Fields(TOut& out, const TSubGroupRow& row)
 {
-    return {{"middleGroup", row.lMiddleGroupId},
-            {"number", row.lNumber},
-            {"name", row.strName},
-            {"description", row.Details.strDescription},
-            {"central", row.Details.bCentral},
-            {"unfiltered", row.Details.bUnfiltered},
-            {"security", row.Details.strSecurity},
-            {"valueType", ValueTypeText(row.Details.ValueType)}};
+    out("middleGroup", row.lMiddleGroupId);
+    out("number", row.lNumber);
+    out("name", row.strName);
+    out("description", row.Details.strDescription);
+    out("central", row.Details.bCentral);
+    out("unfiltered", row.Details.bUnfiltered);
+    out("security", row.Details.strSecurity);
+    out("valueType", ValueTypeText(row.Details.ValueType));
 }
 void Read(const TJsonElement& json, TSubGroupRow& row)
 {
@@ -92,9 +100,12 @@ void Read(const TJsonElement& json, TSubGroupRow& row)
     row.Details.ValueType = ValueTypeOf(json);
 }
 
-TOrderedJson AsJson(const TParameterRow& row)
+template <class TOut>
+void Fields(TOut& out, const TParameterRow& row)
 {
-    return {{"number", row.lNumber}, {"name", row.strName}, {"commObjectKey", row.lCommObjectKey}};
+    out("number", row.lNumber);
+    out("name", row.strName);
+    out("commObjectKey", row.lCommObjectKey);
 }
 void Read(const TJsonElement& json, TParameterRow& row)
 {
@@ -102,11 +113,15 @@ void Read(const TJsonElement& json, TParameterRow& row)
     row = {Number(json, "number", lInt16Min, lInt16Max), json.Text("name"), Int32(json, "commObjectKey")};
 }
 
-TOrderedJson AsJson(const TCommObjectRow& row)
+template <class TOut>
+void Fields(TOut& out, const TCommObjectRow& row)
 {
-    return {{"key", row.lKey},           {"parameterValue", row.lParameterValue},
-            {"number", row.lNumber},     {"name", row.strName},
-            {"valueType", ValueTypeText(row.ValueType)}, {"sizeBits", row.SizeBits ? *row.SizeBits : 0}};
+    out("key", row.lKey);
+    out("parameterValue", row.lParameterValue);
+    out("number", row.lNumber);
+    out("name", row.strName);
+    out("valueType", ValueTypeText(row.ValueType));
+    out("sizeBits", row.SizeBits ? *row.SizeBits : 0);
 }
 void Read(const TJsonElement& json, TCommObjectRow& row)
 {
@@ -120,9 +135,10 @@ void Read(const TJsonElement& json, TCommObjectRow& row)
     row.SizeBits = lSize == 0 ? std::nullopt : std::optional<int>(lSize);
 }
 
-TOrderedJson AsJson(const TDeviceRow& row)
+template <class TOut>
+void Fields(TOut& out, const TDeviceRow& row)
 {
-    return {{"name", row.strName}};
+    out("name", row.strName);
 }
 void Read(const TJsonElement& json, TDeviceRow& row)
 {
@@ -130,9 +146,13 @@ void Read(const TJsonElement& json, TDeviceRow& row)
     row = {json.Text("name")};
 }
 
-TOrderedJson AsJson(const TDeviceParameterRow& row)
+template <class TOut>
+void Fields(TOut& out, const TDeviceParameterRow& row)
 {
-    return {{"device", row.lDeviceId}, {"parameter", row.lParameterId}, {"value", row.lValue}, {"text", row.strText}};
+    out("device", row.lDeviceId);
+    out("parameter", row.lParameterId);
+    out("value", row.lValue);
+    out("text", row.strText);
 }
 void Read(const TJsonElement& json, TDeviceParameterRow& row)
 {
@@ -140,9 +160,13 @@ void Read(const TJsonElement& json, TDeviceParameterRow& row)
     row = {json.Id("device"), json.Id("parameter"), Int32(json, "value"), json.Text("text")};
 }
 
-TOrderedJson AsJson(const TDeviceObjectRow& row)
+template <class TOut>
+void Fields(TOut& out, const TDeviceObjectRow& row)
 {
-    return {{"device", row.lDeviceId}, {"commObject", row.lCommObjectId}, {"number", row.lNumber}, {"flag", row.lFlag}};
+    out("device", row.lDeviceId);
+    out("commObject", row.lCommObjectId);
+    out("number", row.lNumber);
+    out("flag", row.lFlag);
 }
 void Read(const TJsonElement& json, TDeviceObjectRow& row)
 {
@@ -151,12 +175,12 @@ void Read(const TJsonElement& json, TDeviceObjectRow& row)
            Number(json, "flag", 0, lUint16Max)};
 }
 
-TOrderedJson AsJson(const TLinkRow& row)
+template <class TOut>
+void Fields(TOut& out, const TLinkRow& row)
 {
-    TOrderedJson json = {{"flag", row.lFlag}};
+    out("flag", row.lFlag);
     if (row.lId != 0)
-        json["id"] = row.lId;
-    return json;
+        out("id", row.lId);
 }
 void Read(const TJsonElement& json, TLinkRow& row)
 {
@@ -166,14 +190,16 @@ void Read(const TJsonElement& json, TLinkRow& row)
 
 // ---- keys ------------------------------------------------------------------
 
-void AddKey(TOrderedJson& json, int32_t lId)
+template <class TOut>
+void KeyFields(TOut& out, int32_t lId)
 {
-    json["id"] = lId;
+    out("id", lId);
 }
-void AddKey(TOrderedJson& json, const TLinkKey& key)
+template <class TOut>
+void KeyFields(TOut& out, const TLinkKey& key)
 {
-    json["deviceObject"] = key.first;
-    json["subgroup"] = key.second;
+    out("deviceObject", key.first);
+    out("subgroup", key.second);
 }
 void ReadKey(const TJsonElement& json, int32_t& lId)
 {
@@ -188,24 +214,122 @@ void ReadKey(const TJsonElement& json, TLinkKey& key)
 
 // ---- tables ----------------------------------------------------------------
 
+// One change's members; a row is given to out.Row(name, row).
+template <class TOut, class TKey, class TRow>
+void ChangeFields(TOut& out, const TRowChange<TKey, TRow>& change)
+{
+    KeyFields(out, change.Key);
+    out("what", change.strWhat);
+    if (!change.strWhatAfter.empty())
+        out("whatAfter", change.strWhatAfter);
+    if (change.Before)
+        out.Row("before", *change.Before);
+    if (change.After)
+        out.Row("after", *change.After);
+}
+
+// The members given to a JSON object of nlohmann's, in their order.
+struct TTreeFields {
+    TOrderedJson json = TOrderedJson::object();
+    template <class TValue>
+    void operator()(const char* szName, const TValue& value)
+    {
+        json[szName] = value;
+    }
+    template <class TRow>
+    void Row(const char* szName, const TRow& row)
+    {
+        TTreeFields fields;
+        Fields(fields, row);
+        json[szName] = std::move(fields.json);
+    }
+};
+
 template <class TKey, class TRow>
 TOrderedJson TableAsJson(const std::vector<TRowChange<TKey, TRow>>& changes)
 {
     TOrderedJson table = TOrderedJson::array();
     for (const auto& change : changes) {
-        TOrderedJson json;
-        AddKey(json, change.Key);
-        json["what"] = change.strWhat;
-        if (!change.strWhatAfter.empty())
-            json["whatAfter"] = change.strWhatAfter;
-        if (change.Before)
-            json["before"] = AsJson(*change.Before);
-        if (change.After)
-            json["after"] = AsJson(*change.After);
-        table.push_back(std::move(json));
+        TTreeFields fields;
+        ChangeFields(fields, change);
+        table.push_back(std::move(fields.json));
     }
     return table;
 }
+
+// The members written straight into JSON text as dump() writes them: no
+// separators between tokens, texts escaped (by nlohmann itself for any text
+// that needs it, which also refuses one that is not UTF-8).
+class TTextFields {
+public:
+    explicit TTextFields(std::string& strOut) : strOut(strOut) {}
+
+    void operator()(const char* szName, int lValue)
+    {
+        Name(szName);
+        strOut += std::to_string(lValue);
+    }
+    void operator()(const char* szName, bool bValue)
+    {
+        Name(szName);
+        strOut += bValue ? "true" : "false";
+    }
+    void operator()(const char* szName, const std::string& strValue)
+    {
+        Name(szName);
+        Text(strOut, strValue);
+    }
+    template <class TRow>
+    void Row(const char* szName, const TRow& row)
+    {
+        Name(szName);
+        strOut += '{';
+        TTextFields fields(strOut);
+        Fields(fields, row);
+        strOut += '}';
+    }
+    template <class TKey, class TRow>
+    void Table(const char* szName, const std::vector<TRowChange<TKey, TRow>>& changes)
+    {
+        Name(szName);
+        strOut += '[';
+        for (size_t i = 0; i < changes.size(); ++i) {
+            strOut += i == 0 ? "{" : ",{";
+            TTextFields fields(strOut);
+            ChangeFields(fields, changes[i]);
+            strOut += '}';
+        }
+        strOut += ']';
+    }
+
+    static void Text(std::string& strOut, const std::string& strText)
+    {
+        const bool bPlain = std::all_of(strText.begin(), strText.end(), [](char c) {
+            return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+        });
+        if (!bPlain) {
+            strOut += TOrderedJson(strText).dump();
+            return;
+        }
+        strOut += '"';
+        strOut += strText;
+        strOut += '"';
+    }
+
+private:
+    void Name(const char* szName)
+    {
+        if (!bFirst)
+            strOut += ',';
+        bFirst = false;
+        strOut += '"';
+        strOut += szName;
+        strOut += "\":";
+    }
+
+    std::string& strOut;
+    bool bFirst = true;
+};
 
 template <class TKey, class TRow>
 void ReadTable(const TJsonElement& root, const char* szMember, std::vector<TRowChange<TKey, TRow>>& changes)
@@ -289,6 +413,24 @@ nlohmann::ordered_json ChangeSetAsJson(const TChangeSet& changes)
     size_t dwTable = 0;
     changes.ForEachTable([&](const auto& table) { json[TableMembers[dwTable++]] = TableAsJson(table); });
     return json;
+}
+
+std::string ChangeSetJsonText(const TChangeSet& changes)
+{
+    std::string strText = "{";
+    TTextFields fields(strText);
+    fields("project", changes.lProjectId);
+    if (changes.ProjectName) {
+        strText += ",\"projectName\":{\"before\":";
+        TTextFields::Text(strText, changes.ProjectName->first);
+        strText += ",\"after\":";
+        TTextFields::Text(strText, changes.ProjectName->second);
+        strText += '}';
+    }
+    size_t dwTable = 0;
+    changes.ForEachTable([&](const auto& table) { fields.Table(TableMembers[dwTable++], table); });
+    strText += '}';
+    return strText;
 }
 
 TChangeSet ChangeSetFromJson(const std::string& strJsonText)

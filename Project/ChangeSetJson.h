@@ -23,6 +23,10 @@
 #include "ChangeSet.h"
 
 nlohmann::ordered_json ChangeSetAsJson(const TChangeSet& changes);
+// The same as ChangeSetAsJson(changes).dump(), written straight into the
+// text (the history keeps change sets of tens of thousands of rows); throws
+// nlohmann::json::exception for a text that is not UTF-8, as dump() does.
+std::string ChangeSetJsonText(const TChangeSet& changes);
 
 // Reads the form above back; THostError naming the element ("subGroups[2]
 // .after.number: 300 is out of range 0..255") for anything else.

@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
 
     const TChangeSet changes = DiffProjects(a, b);
     FuzzExpect(ChangeSetFromJson(ChangeSetAsJson(changes).dump()) == changes, "the JSON form read back otherwise");
+    FuzzExpect(ChangeSetJsonText(changes) == ChangeSetAsJson(changes).dump(), "the JSON text differs from dump()");
     ApplyChangeSet(host.Database(), changes);
     FuzzExpect(Now(host).SameContent(b), "apply(diff(A, B)) to A did not give B");
     FuzzExpect(DiffProjects(b, Now(host)).Empty(), "B and its copy differ");
@@ -93,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t dwSize)
     try {
         const TChangeSet read = ChangeSetFromJson(input.Rest());
         FuzzExpect(ChangeSetFromJson(ChangeSetAsJson(read).dump()) == read, "a change set read did not write back");
+        FuzzExpect(ChangeSetJsonText(read) == ChangeSetAsJson(read).dump(), "the JSON text of a read one differs");
     } catch (const THostError&) {
     }
     return 0;

@@ -54,6 +54,7 @@ TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
 
         const TChangeSet changes = DiffProjects(a, b);
         ASSERT_EQ(ChangeSetFromJson(ChangeSetAsJson(changes).dump()), changes);
+        ASSERT_EQ(ChangeSetJsonText(changes), ChangeSetAsJson(changes).dump());
         ApplyChangeSet(host.Database(), changes);
         ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(b));
         EXPECT_TRUE(DiffProjects(b, ReadProjectModel(host.Database(), 1)).Empty());
@@ -64,6 +65,31 @@ TEST(ChangeSetProperty, ApplyingTheDifferenceGivesTheOtherProject)
         ApplyChangeSet(host.Database(), DiffProjects(a, b, TProjectMatch::ByAddress));
         ASSERT_TRUE(ReadProjectModel(host.Database(), 1).SameContent(WithGroupIdsOf(a, b)));
     }
+}
+
+// The history's text of a change set is dump()'s, for every text a name
+// may hold, and refuses a text that is not UTF-8 as dump() does.
+TEST(ChangeSetJsonTextTest, IsTheTextDumpWrites)
+{
+    const std::string texts[] = {"", "Hall", "K\xC3\xBC" "che", "say \"hi\"", "a\\b", "line\nnext\ttab",
+                                 std::string("nul\0x", 5), "\x01\x1F\x7F", "\xE2\x82\xAC 5"};
+    for (const std::string& strText : texts) {
+        SCOPED_TRACE(strText);
+        TChangeSet changes;
+        changes.lProjectId = 3;
+        changes.ProjectName = std::make_pair(strText, "B");
+        TSubGroupRow sub{7, 1, strText, {}};
+        sub.Details.strSecurity = strText;
+        sub.Details.bCentral = true;
+        changes.SubGroups.push_back({42, std::nullopt, sub, "1/2/1", strText});
+        changes.Links.push_back({{5, 42}, TLinkRow{1, 9}, std::nullopt, strText, ""});
+        EXPECT_EQ(ChangeSetJsonText(changes), ChangeSetAsJson(changes).dump());
+    }
+    TChangeSet bad;
+    bad.lProjectId = 1;
+    bad.Devices.push_back({5, std::nullopt, TDeviceRow{"\xFF\xFE"}, "device 5", ""});
+    EXPECT_THROW(ChangeSetAsJson(bad).dump(), nlohmann::json::exception);
+    EXPECT_THROW(ChangeSetJsonText(bad), nlohmann::json::exception);
 }
 
 // A project merged with itself, or updated from its own plan, stays as it
