@@ -94,7 +94,7 @@ TEST_F(SqliteHostFault, ADamagedDatabaseIsNeverReadAsFewerRows)
     const auto mainGroupNumbers = [](TEtsGruppenAdressen& tree) {
         std::vector<int32_t> numbers;
         for (TEtsMainGroup* pMain = tree.GetMainGroupFirst(); pMain; pMain = tree.GetMainGroupNext())
-            numbers.push_back(pMain->DalMainGroup.MaingroupNumber);
+            numbers.push_back(int32_t{pMain->DalMainGroup.MaingroupNumber}); // a copy: the record is packed
         return numbers;
     };
     std::vector<int32_t> soundNumbers;
