@@ -57,6 +57,11 @@ int TJsonDocument::MemberIndex(TNode node) const
 
 int TJsonDocument::MemberIndex(const char* szName) const
 {
+    // A reader asks with the very literals of its table: found by address
+    // without comparing texts.
+    for (size_t i = 0; i < pMembers->size(); ++i)
+        if ((*pMembers)[i].szName == szName)
+            return static_cast<int>(i);
     for (size_t i = 0; i < pMembers->size(); ++i)
         if (std::strcmp((*pMembers)[i].szName, szName) == 0)
             return static_cast<int>(i);

@@ -60,18 +60,18 @@ void TJsonElement::ExpectObject(std::initializer_list<const char*> members) cons
 {
     if (Type() != TType::Object)
         Fail(std::string("expected an object, found ") + pDocument->TypeName(Node));
-    std::vector<int> allowed;
+    uint64_t qwAllowed = 0; // bits by member index: a table holds at most 64 names
     for (const char* szMember : members)
-        allowed.push_back(pDocument->MemberIndex(szMember));
+        qwAllowed |= uint64_t{1} << pDocument->MemberIndex(szMember);
     // The first unknown name in name order, as a sorted object would list it.
     std::optional<std::string> firstUnknown;
-    for (TNode child = pDocument->FirstChild(Node); child < pDocument->After(Node); child = pDocument->After(child)) {
+    const TNode end = pDocument->After(Node);
+    for (TNode child = pDocument->FirstChild(Node); child < end; child = pDocument->After(child)) {
         const int iMember = pDocument->MemberIndex(child);
-        bool bKnown = false;
-        for (int iAllowed : allowed)
-            bKnown = bKnown || (iMember >= 0 && iMember == iAllowed);
-        const std::string strName = bKnown ? std::string() : pDocument->Name(child);
-        if (!bKnown && (!firstUnknown || strName < *firstUnknown))
+        if (iMember >= 0 && (qwAllowed >> iMember & 1) != 0)
+            continue;
+        const std::string strName = pDocument->Name(child);
+        if (!firstUnknown || strName < *firstUnknown)
             firstUnknown = strName;
     }
     if (firstUnknown)
@@ -83,7 +83,8 @@ std::optional<TJsonElement::TNode> TJsonElement::Find(const char* szMember) cons
     const int iMember = pDocument->MemberIndex(szMember);
     if (Type() != TType::Object)
         return std::nullopt;
-    for (TNode child = pDocument->FirstChild(Node); child < pDocument->After(Node); child = pDocument->After(child))
+    const TNode end = pDocument->After(Node);
+    for (TNode child = pDocument->FirstChild(Node); child < end; child = pDocument->After(child))
         if (pDocument->MemberIndex(child) == iMember)
             return child;
     return std::nullopt;

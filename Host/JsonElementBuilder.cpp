@@ -31,6 +31,8 @@ TJsonElementBuilder::TJsonElementBuilder(const std::vector<TJsonMember>& members
     if (members.size() > 64) // the seen names of an object are bits of one uint64_t
         throw std::logic_error("a JSON member table holds at most 64 names");
     Document.pMembers = &members;
+    for (const TJsonMember& member : members)
+        NameLengths.push_back(std::strlen(member.szName));
 }
 
 TJsonDocument TJsonElementBuilder::Build(const std::string& strText)
@@ -183,7 +185,7 @@ bool TJsonElementBuilder::key(TJson::string_t& strKey)
     TOpen& object = Stack.back();
     int iMember = iNoMember;
     for (size_t i = 0; i < Members.size() && iMember == iNoMember; ++i)
-        if (strKey == Members[i].szName)
+        if (strKey.size() == NameLengths[i] && std::memcmp(strKey.data(), Members[i].szName, NameLengths[i]) == 0)
             iMember = static_cast<int>(i);
     if (iMember != iNoMember) {
         const uint64_t qwBit = uint64_t{1} << iMember;

@@ -81,6 +81,7 @@ private:
     void Close();
 
     const std::vector<TJsonMember>& Members;
+    std::vector<size_t> NameLengths; // of Members' names, compared first
     TJsonDocument Document;
     std::vector<TOpen> Stack;
 };

@@ -212,6 +212,11 @@ int32_t TProjectImporter::Import(const std::string& strJsonText)
     bVersion2 = root.Integer("version", lOldestFormatVersion, lFormatVersion) >= 2;
 
     TSqliteTransaction transaction(Db);
+    ParameterIds = IdsOf("parameters");
+    CommObjectIds = IdsOf("comm_objects");
+    DeviceIds = IdsOf("devices");
+    DeviceParameterIds = IdsOf("device_parameters");
+    DeviceObjectIds = IdsOf("device_objects");
     TGroupStore store(Db, GroupIdFloors(root));
     ImportProject(root.Member("project"));
     ImportGroups(root, store);
@@ -225,18 +230,28 @@ int32_t TProjectImporter::Import(const std::string& strJsonText)
     return lProjectId;
 }
 
-int32_t TProjectImporter::NewId(const TJsonElement& element, const char* szTable, const char* szKind)
+TProjectImporterIds TProjectImporter::IdsOf(const char* szTable)
+{
+    const std::string strSql = std::string("SELECT coalesce(max(id), 0) FROM ") + szTable;
+    TSqliteStatement highest(Db, strSql.c_str());
+    return TProjectImporterIds(highest.Step() ? highest.Int(0) : 0);
+}
+
+int32_t TProjectImporter::NewId(const TJsonElement& element, const char* szTable, const char* szKind,
+                                const TProjectImporterIds& ids)
 {
     const int32_t lId = element.Id("id");
-    if (TGroupStore::HasRow(Db, szTable, lId))
+    if (!ids.CertainlyFree(lId) && TGroupStore::HasRow(Db, szTable, lId))
         element.Member("id").Fail(std::string("duplicate ") + szKind + " id " + std::to_string(lId));
     return lId;
 }
 
 int32_t TProjectImporter::Reference(const TJsonElement& element, const char* szMember, const char* szInProjectSql,
-                                    const char* szKind)
+                                    const char* szKind, const TProjectImporterIds& added)
 {
     const int32_t lId = element.Id(szMember);
+    if (added.Added(lId))
+        return lId;
     TSqliteStatement statement(Db, szInProjectSql);
     if (!statement.Bind(1, lId).Bind(2, lProjectId).Step())
         element.Fail(std::string("no ") + szKind + " " + std::to_string(lId));
@@ -313,7 +328,7 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
                                                 static_cast<int>(sub.Integer("number", 0, GRPADDR_SUB_MAX))};
                 const TGroupFields subFields = GroupFields(sub);
                 const TGroupAddressDetails details = DetailsOf(sub);
-                AtElement(sub, [&] {
+                const int32_t lSubId = AtElement(sub, [&] {
                     try {
                         return store.AddSubGroup(lMiddleId, address.lSub, subFields.strName, subFields.Id, &details);
                     } catch (const THostError&) {
@@ -322,6 +337,7 @@ void TProjectImporter::ImportGroups(const TJsonElement& root, TGroupStore& store
                         throw;
                     }
                 });
+                SubGroupIds.Add(lSubId);
             }
         }
     }
@@ -334,9 +350,9 @@ void TProjectImporter::ImportGroupAddresses(const TJsonElement& root, TGroupStor
         const TGroupAddressText address = AddressOf(entry);
         const TGroupFields fields = GroupFields(entry);
         const TGroupAddressDetails details = DetailsOf(entry);
-        AtElement(entry, [&] {
+        SubGroupIds.Add(AtElement(entry, [&] {
             return store.AddGroupAddress(lProjectId, address, fields.strName, fields.Id, &details);
-        });
+        }));
     }
 }
 
@@ -346,7 +362,7 @@ void TProjectImporter::ImportParameters(const TJsonElement& root)
 {
     for (const TJsonElement& parameter : root.Items("parameters")) {
         parameter.ExpectObject({"id", "number", "name", "commObjectKey"});
-        const int32_t lId = NewId(parameter, "parameters", "parameter");
+        const int32_t lId = NewId(parameter, "parameters", "parameter", ParameterIds);
         const int64_t lKey = parameter.Integer("commObjectKey", lInt32Min, lInt32Max);
         TSqliteStatement other(Db, "SELECT project_id FROM parameters WHERE comm_object_key = ?1 AND project_id <> ?2");
         if (other.Bind(1, lKey).Bind(2, lProjectId).Step())
@@ -356,6 +372,7 @@ void TProjectImporter::ImportParameters(const TJsonElement& root)
                                     "VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, lId).Bind(2, lProjectId).Bind(3, parameter.Integer("number", lInt16Min, lInt16Max));
         insert.Bind(4, parameter.Text("name", "")).Bind(5, lKey).Run();
+        ParameterIds.Add(lId);
     }
 }
 
@@ -366,7 +383,7 @@ void TProjectImporter::ImportCommObjects(const TJsonElement& root)
             object.ExpectObject({"id", "key", "parameterValue", "number", "name", "valueType", "sizeBits"});
         else
             object.ExpectObject({"id", "key", "parameterValue", "number", "name"});
-        const int32_t lId = NewId(object, "comm_objects", "communication object");
+        const int32_t lId = NewId(object, "comm_objects", "communication object", CommObjectIds);
         const int64_t lKey = object.Integer("key", lInt32Min, lInt32Max);
         TSqliteStatement governing(Db, "SELECT 1 FROM parameters WHERE comm_object_key = ?1 AND project_id = ?2");
         if (!governing.Bind(1, lKey).Bind(2, lProjectId).Step())
@@ -386,6 +403,7 @@ void TProjectImporter::ImportCommObjects(const TJsonElement& root)
         if (const int64_t lBits = object.Integer("sizeBits", 0, lUint16Max, 0))
             insert.Bind(9, lBits);
         insert.Run();
+        CommObjectIds.Add(lId);
     }
 }
 
@@ -393,9 +411,10 @@ void TProjectImporter::ImportDevices(const TJsonElement& root, TGroupStore& stor
 {
     for (const TJsonElement& device : root.Items("devices")) {
         device.ExpectObject({"id", "name", "parameters", "objects"});
-        const int32_t lDeviceId = NewId(device, "devices", "device");
+        const int32_t lDeviceId = NewId(device, "devices", "device", DeviceIds);
         TSqliteStatement insert(Db, "INSERT INTO devices (id, project_id, name) VALUES (?1, ?2, ?3)");
         insert.Bind(1, lDeviceId).Bind(2, lProjectId).Bind(3, device.Text("name", "")).Run();
+        DeviceIds.Add(lDeviceId);
         ImportDeviceParameters(device, lDeviceId);
         ImportDeviceObjects(device, lDeviceId, store);
     }
@@ -405,12 +424,13 @@ void TProjectImporter::ImportDeviceParameters(const TJsonElement& device, int32_
 {
     for (const TJsonElement& parameter : device.Items("parameters")) {
         parameter.ExpectObject({"id", "parameter", "value", "text"});
-        const int32_t lId = NewId(parameter, "device_parameters", "device parameter");
-        const int32_t lDefinitionId = Reference(parameter, "parameter", szParameterInProject, "parameter");
+        const int32_t lId = NewId(parameter, "device_parameters", "device parameter", DeviceParameterIds);
+        const int32_t lDefinitionId = Reference(parameter, "parameter", szParameterInProject, "parameter", ParameterIds);
         TSqliteStatement insert(Db, "INSERT INTO device_parameters (id, device_id, parameter_id, value_long, "
                                     "value_string) VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lDefinitionId);
         insert.Bind(4, parameter.Integer("value", lInt32Min, lInt32Max, 0)).Bind(5, parameter.Text("text", "")).Run();
+        DeviceParameterIds.Add(lId);
     }
 }
 
@@ -418,13 +438,15 @@ void TProjectImporter::ImportDeviceObjects(const TJsonElement& device, int32_t l
 {
     for (const TJsonElement& object : device.Items("objects")) {
         object.ExpectObject({"id", "commObject", "number", "flag", "links"});
-        const int32_t lId = NewId(object, "device_objects", "device object");
-        const int32_t lCommObjectId = Reference(object, "commObject", szCommObjectInProject, "communication object");
+        const int32_t lId = NewId(object, "device_objects", "device object", DeviceObjectIds);
+        const int32_t lCommObjectId = Reference(object, "commObject", szCommObjectInProject, "communication object",
+                                              CommObjectIds);
         TSqliteStatement insert(Db, "INSERT INTO device_objects (id, device_id, comm_object_id, number, flag) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.Bind(1, lId).Bind(2, lDeviceId).Bind(3, lCommObjectId);
         insert.Bind(4, object.Integer("number", lInt16Min, lInt16Max)).Bind(5, object.Integer("flag", 0, lUint16Max, 1));
         insert.Run();
+        DeviceObjectIds.Add(lId);
         ImportLinks(object, lId, store);
     }
 }
@@ -459,7 +481,7 @@ int32_t TProjectImporter::LinkedSubGroup(const TJsonElement& link, TGroupStore& 
     if (bById == link.Has("address"))
         link.Fail("a link names its sub group by \"subgroup\" or by \"address\", one of them");
     if (bById)
-        return Reference(link, "subgroup", szSubGroupInProject, "sub group");
+        return Reference(link, "subgroup", szSubGroupInProject, "sub group", SubGroupIds);
     const TGroupAddressText address = AddressOf(link);
     const std::optional<int32_t> lSubGroupId = store.FindAddress(lProjectId, address);
     if (!lSubGroupId)

@@ -16,6 +16,7 @@
 #include "GroupAddressLayout.h"
 #include "GroupStore.h"
 #include "JsonDocument.h"
+#include "ProjectImporterIds.h"
 
 class TJsonElement;
 class TSqliteDatabase;
@@ -49,17 +50,28 @@ private:
     // ("address"): the members its file's version knows.
     void ExpectSubGroup(const TJsonElement& sub, const char* szWhere) const;
 
-    // The element's id when no row of szTable has it yet.
-    int32_t NewId(const TJsonElement& element, const char* szTable, const char* szKind);
-    // The id in szMember when szInProjectSql (?1 id, ?2 project) finds it;
-    // THostError "<path>: no <kind> <id>" otherwise.
+    // The element's id when no row of szTable has it yet (asked only when
+    // ids does not tell it free).
+    int32_t NewId(const TJsonElement& element, const char* szTable, const char* szKind,
+                  const TProjectImporterIds& ids);
+    // The id in szMember when this import added it (added) or
+    // szInProjectSql (?1 id, ?2 project) finds it; THostError "<path>: no
+    // <kind> <id>" otherwise.
     int32_t Reference(const TJsonElement& element, const char* szMember, const char* szInProjectSql,
-                      const char* szKind);
+                      const char* szKind, const TProjectImporterIds& added);
+    // What the tables held before and got from this import.
+    TProjectImporterIds IdsOf(const char* szTable);
 
     TSqliteDatabase& Db;
     int32_t lProjectId = 0;
     bool bVersion2 = false;   // the file's format version is 2
     bool bNewProject = false; // the project is made by this import
+    TProjectImporterIds SubGroupIds;
+    TProjectImporterIds ParameterIds;
+    TProjectImporterIds CommObjectIds;
+    TProjectImporterIds DeviceIds;
+    TProjectImporterIds DeviceParameterIds;
+    TProjectImporterIds DeviceObjectIds;
 };
 
 #endif

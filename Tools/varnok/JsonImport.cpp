@@ -50,7 +50,14 @@ std::string TJsonImport::IntoFile(const std::string& strPath, const std::string&
         for (const TProjectSummary& project : session.Host().Projects())
             before.emplace(project.lProjectId, ReadProjectModel(db, project.lProjectId));
     }
+    // A new file holds nothing but what the import writes, and the import
+    // checks every reference of the file itself (TProjectImporter): the
+    // schema's foreign keys would only check them a second time.
+    if (!bRecord)
+        db.Exec("PRAGMA foreign_keys = OFF", "importing into a new database");
     ImportProjectJson(session.Host(), strText);
+    if (!bRecord)
+        db.Exec("PRAGMA foreign_keys = ON", "importing into a new database");
     if (bRecord) { // what it added to a project is kept in that project's history, so undo reverts it
         for (const auto& project : before)
             TChangeHistory(db).Record(DiffProjects(project.second, ReadProjectModel(db, project.first)),

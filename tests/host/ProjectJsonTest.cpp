@@ -12,6 +12,7 @@
 
 #include "HostError.h"
 #include "HostFixture.h"
+#include "ProjectImporterIds.h"
 #include "ProjectJson.h"
 #include "SqliteStatement.h"
 
@@ -397,4 +398,31 @@ TEST_F(ProjectJson, VersionTwoDetailsAndValueTypesGoBothWays)
         ImportProjectJson(flat, ExportProjectJson(*Host, 1, form));
         EXPECT_EQ(DumpDatabase(flat), DumpDatabase(*Host));
     }
+}
+
+// The ids an import added answer exactly, whatever their order (runs out of
+// order, a run that ends at the largest id); an id is free only above all.
+TEST(ProjectImporterIdsTest, TellsAddedIdsAndFreeOnesExactly)
+{
+    TProjectImporterIds ids(50);
+    for (int32_t lId : {100, 101, 102, 7, 8, 300, 2147483646, 2147483647, 103, 9})
+        ids.Add(lId);
+    struct TCase {
+        int64_t lId;
+        bool bAdded;
+    };
+    const TCase cases[] = {{100, true}, {103, true}, {104, false}, {99, false}, {6, false}, {7, true}, {9, true},
+                           {10, false}, {300, true}, {301, false}, {2147483645, false}, {2147483647, true}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(ids.Added(c.lId), c.bAdded) << c.lId;
+    ids.Add(5); // added after a look-up
+    EXPECT_TRUE(ids.Added(5));
+    EXPECT_FALSE(ids.CertainlyFree(2147483647));
+
+    TProjectImporterIds fresh(50);
+    EXPECT_FALSE(fresh.CertainlyFree(50));
+    EXPECT_TRUE(fresh.CertainlyFree(51));
+    fresh.Add(60);
+    EXPECT_FALSE(fresh.CertainlyFree(55)); // below an added one: the table is asked
+    EXPECT_TRUE(fresh.CertainlyFree(61));
 }
