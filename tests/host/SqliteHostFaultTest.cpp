@@ -162,7 +162,7 @@ TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
             std::vector<int32_t> read;
             DAL_DEVICE_PARAM parameter;
             for (int32_t mode = 1; reader.DalGetDeviceParamData(mode, -1, lDeviceId, &parameter) == 0; mode = 2)
-                read.push_back(parameter.DeviceParameterId);
+                read.push_back(int32_t{parameter.DeviceParameterId});
             EXPECT_EQ(read, ids) << lDeviceId << ": " << reader.LastError();
         }
         EXPECT_EQ(reader.DamageError(), "");
