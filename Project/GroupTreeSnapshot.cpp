@@ -1,5 +1,7 @@
 #include "GroupTreeSnapshot.h"
 
+#include <iterator>
+
 #include "DalRecords.h"
 #include "EtsGruppenAdressen.h"
 #include "EtsMainGroup.h"
@@ -35,6 +37,17 @@ TMainGroupEntry CopyMainGroup(TEtsGruppenAdressen& root, TEtsMainGroup* pMain)
     return entry;
 }
 
+// Inserts key -> value unless key is there already (the first one stays),
+// trying the end first.
+template <class TKey, class TValue>
+void FirstAt(std::map<TKey, TValue>& map, const TKey& key, const TValue& value)
+{
+    if (map.empty() || std::prev(map.end())->first < key)
+        map.emplace_hint(map.end(), key, value);
+    else
+        map.emplace(key, value);
+}
+
 void LoadLevelByLevel(TEtsGruppenAdressen& root, int32_t lDeviceId)
 {
     if (!root.LoadAllMainGroups(lDeviceId))
@@ -62,14 +75,6 @@ TGroupTreeSnapshot TGroupTreeSnapshot::Load(TEts2Cdi& host, int32_t lDeviceId, T
     return snapshot;
 }
 
-void TGroupTreeSnapshot::ForEachSubGroup(const std::function<void(const TSubGroupEntry&)>& visit) const
-{
-    for (const TMainGroupEntry& main : MainGroups)
-        for (const TMiddleGroupEntry& middle : main.MiddleGroups)
-            for (const TSubGroupEntry& sub : middle.SubGroups)
-                visit(sub);
-}
-
 size_t TGroupTreeSnapshot::SubGroupCount() const
 {
     size_t nCount = 0;
@@ -80,13 +85,15 @@ size_t TGroupTreeSnapshot::SubGroupCount() const
 std::map<int32_t, uint16_t> TGroupTreeSnapshot::GrpAddrMap() const
 {
     std::map<int32_t, uint16_t> map;
-    ForEachSubGroup([&](const TSubGroupEntry& sub) { map.emplace(sub.lId, sub.wGrpAddr); });
+    // Ids and values mostly rise in tree order: a hint at the end makes
+    // each insertion cheap then (and costs nothing otherwise).
+    ForEachSubGroup([&](const TSubGroupEntry& sub) { FirstAt(map, sub.lId, sub.wGrpAddr); });
     return map;
 }
 
 std::map<uint16_t, std::string> TGroupTreeSnapshot::NamesByValue() const
 {
     std::map<uint16_t, std::string> names;
-    ForEachSubGroup([&](const TSubGroupEntry& sub) { names.emplace(sub.wGrpAddr, sub.strName); });
+    ForEachSubGroup([&](const TSubGroupEntry& sub) { FirstAt(names, sub.wGrpAddr, sub.strName); });
     return names;
 }

@@ -14,7 +14,6 @@
 #define VARNOK_PROJECT_GROUPTREESNAPSHOT_H
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,7 +58,14 @@ public:
     std::map<uint16_t, std::string> NamesByValue() const;
 
 private:
-    void ForEachSubGroup(const std::function<void(const TSubGroupEntry&)>& visit) const;
+    template <class TVisit>
+    void ForEachSubGroup(TVisit visit) const
+    {
+        for (const TMainGroupEntry& main : MainGroups)
+            for (const TMiddleGroupEntry& middle : main.MiddleGroups)
+                for (const TSubGroupEntry& sub : middle.SubGroups)
+                    visit(sub);
+    }
 };
 
 #endif

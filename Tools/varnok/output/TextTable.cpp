@@ -25,41 +25,47 @@ void TTextTable::AddRow(std::vector<std::string> cells)
 {
     cells.resize(Columns.size());
     // A cell is one line: a line break or TAB of a name would break the columns.
-    for (std::string& strCell : cells)
+    for (std::string& strCell : cells) {
         strCell = TControlEscape::Escaped(strCell);
+        CellWidths.push_back(DisplayWidth(strCell));
+    }
     Rows.push_back(std::move(cells));
 }
 
 void TTextTable::Write(std::ostream& out) const
 {
-    std::vector<size_t> widths;
+    std::vector<size_t> titleWidths;
     for (const TColumn& column : Columns)
-        widths.push_back(DisplayWidth(column.strTitle));
-    for (const auto& row : Rows)
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+        titleWidths.push_back(DisplayWidth(column.strTitle));
+    std::vector<size_t> widths = titleWidths;
+    for (size_t i = 0; i < CellWidths.size(); ++i)
+        widths[i % Columns.size()] = std::max(widths[i % Columns.size()], CellWidths[i]);
 
-    auto writeLine = [&](const std::vector<std::string>& cells) {
-        std::string strLine = strIndent;
+    std::string strLine;
+    auto writeLine = [&](const std::vector<std::string>& cells, const size_t* pCellWidths) {
+        strLine = strIndent;
         for (size_t i = 0; i < cells.size(); ++i) {
             const bool bLast = i + 1 == cells.size();
-            const std::string strPad(widths[i] - DisplayWidth(cells[i]), ' ');
+            const size_t dwPad = widths[i] - pCellWidths[i];
             if (Columns[i].bRightAligned)
-                strLine += strPad + cells[i];
+                strLine.append(dwPad, ' ').append(cells[i]);
+            else if (bLast)
+                strLine.append(cells[i]);
             else
-                strLine += bLast ? cells[i] : cells[i] + strPad;
+                strLine.append(cells[i]).append(dwPad, ' ');
             if (!bLast)
                 strLine += "  ";
         }
         while (!strLine.empty() && strLine.back() == ' ')
             strLine.pop_back();
-        out << strLine << "\n";
+        strLine += '\n';
+        out << strLine;
     };
 
     std::vector<std::string> titles;
     for (const TColumn& column : Columns)
         titles.push_back(column.strTitle);
-    writeLine(titles);
-    for (const auto& row : Rows)
-        writeLine(row);
+    writeLine(titles, titleWidths.data());
+    for (size_t i = 0; i < Rows.size(); ++i)
+        writeLine(Rows[i], CellWidths.data() + i * Columns.size());
 }

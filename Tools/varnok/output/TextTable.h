@@ -31,6 +31,7 @@ private:
     std::vector<TColumn> Columns;
     std::string strIndent;
     std::vector<std::vector<std::string>> Rows;
+    std::vector<size_t> CellWidths; // row by row, column by column
 };
 
 #endif
