@@ -478,6 +478,8 @@ void TProjectCheck::TFacts::ReadGroups()
                 }
                 if (bValueTypes)
                     ValueTypes.AddAddress(lSubId, wValue, subName.strText, ExportedType(ValueTypeOfColumns(subs, 7)));
+                if (Options.VisitAddressDetails)
+                    Options.VisitAddressDetails(lSubId, TGroupAddressDetails::FromRow(subs, 3));
                 CheckTexts(
                     [&] {
                         return "group address " + GrpAddrText(wValue, Options.Form) + " (id " + std::to_string(lSubId) +

@@ -7,9 +7,8 @@
 // few numbers per link, the groups' names, the findings of the kinds that go
 // device by device; the other findings are made when they are asked for
 // (ForEachFinding), so a project of many devices is never held whole. The
-// kinds, in report
-// order (Kinds() lists them with their words; * marks those that need the
-// project's devices, which the plan-only selection leaves out):
+// kinds, in report order (Kinds() lists them with their words; * marks those
+// that need the project's devices, which the plan-only selection leaves out):
 //   unreadable-device *       a device whose tables cannot be computed
 //   too-many-group-addresses * a device whose objects link more than 255
 //                             distinct group addresses (its association table
@@ -62,6 +61,7 @@
 class TBoxHolder;
 class TDeviceTables;
 class TGroupTreeSnapshot;
+struct TGroupAddressDetails;
 
 // One element a finding names, for a script to act on.
 struct TFindingRef {
@@ -126,6 +126,9 @@ public:
         TVisitDevice VisitDevice;
         // The tree once it is loaded, before the first device (may be empty).
         std::function<void(const TGroupTreeSnapshot& tree)> VisitTree;
+        // Each group address's details as the texts are read, in tree order
+        // (may be empty): a caller that shows them need not read them again.
+        std::function<void(int32_t lSubGroupId, const TGroupAddressDetails& details)> VisitAddressDetails;
         // Whether the group addresses' description and security are read
         // (and named when they are not UTF-8); no other kind reads them.
         bool bAddressDetails = true;

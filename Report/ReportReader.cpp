@@ -2,37 +2,43 @@
 
 #include <unordered_map>
 
-#include "AddressDetails.h"
 #include "DeviceParameters.h"
-#include "FindingCounts.h"
-#include "ProjectCheck.h"
 #include "DeviceTables.h"
+#include "FindingCounts.h"
+#include "GroupAddressDetails.h"
 #include "GroupTreeSnapshot.h"
+#include "ProjectCheck.h"
 #include "ProjectError.h"
 
 namespace {
 
-void ReadTree(const TGroupTreeSnapshot& tree, const std::unordered_map<int32_t, TGroupAddressDetails>& details,
-              TReportModel& model)
+void ReadTree(const TGroupTreeSnapshot& tree, TReportModel& model)
 {
     for (const TMainGroupEntry& main : tree.MainGroups) {
         TReportMainGroup reportMain{main.lId, main.lNumber, main.strName, {}};
         for (const TMiddleGroupEntry& middle : main.MiddleGroups) {
             TReportMiddleGroup reportMiddle{middle.lId, middle.lNumber, middle.strName, {}};
             reportMiddle.Addresses.reserve(middle.SubGroups.size());
-            for (const TSubGroupEntry& sub : middle.SubGroups) {
-                TReportAddress address{sub.lId, sub.wGrpAddr, sub.strName, "", "", {}};
-                const auto found = details.find(sub.lId);
-                if (found != details.end()) {
-                    address.strValueType = found->second.ValueType ? found->second.ValueType->ToString() : "";
-                    address.strDescription = found->second.strDescription;
-                }
-                reportMiddle.Addresses.push_back(std::move(address));
-            }
+            for (const TSubGroupEntry& sub : middle.SubGroups)
+                reportMiddle.Addresses.push_back({sub.lId, sub.wGrpAddr, sub.strName, "", "", {}});
             reportMain.MiddleGroups.push_back(std::move(reportMiddle));
         }
         model.MainGroups.push_back(std::move(reportMain));
     }
+}
+
+// The model's addresses by sub group id: the first of an id in tree order
+// takes its details and users.
+using TAddressById = std::unordered_map<int32_t, TReportAddress*>;
+
+TAddressById AddressesById(TReportModel& model)
+{
+    TAddressById addressById;
+    for (TReportMainGroup& main : model.MainGroups)
+        for (TReportMiddleGroup& middle : main.MiddleGroups)
+            for (TReportAddress& address : middle.Addresses)
+                addressById.emplace(address.lId, &address);
+    return addressById;
 }
 
 TReportDevice ReadDevice(TSqliteHost& host, const TDeviceSummary& summary, const TDeviceTables* pTables,
@@ -64,29 +70,16 @@ TReportDevice ReadDevice(TSqliteHost& host, const TDeviceSummary& summary, const
     return device;
 }
 
-// Each address's users: every link of every device object to its sub group,
-// by sub group id.
-using TUsers = std::unordered_map<int32_t, std::vector<TReportUser>>;
-
-void AddUsers(const TDeviceTables& tables, uint32_t uDevice, TUsers& users)
+// Each address's users: every link of every device object to its sub group.
+void AddUsers(const TDeviceTables& tables, uint32_t uDevice, const TAddressById& addressById)
 {
     const std::vector<TObjectRow>& objects = tables.Objects;
     for (size_t o = 0; o < objects.size(); ++o)
-        for (const TLinkRow& link : objects[o].Links)
-            users[link.lSubGroupId].push_back({uDevice, static_cast<uint32_t>(o), link.wLinkFlag});
-}
-
-void GiveUsers(TUsers& users, TReportModel& model)
-{
-    for (TReportMainGroup& main : model.MainGroups)
-        for (TReportMiddleGroup& middle : main.MiddleGroups)
-            for (TReportAddress& address : middle.Addresses) {
-                const auto found = users.find(address.lId);
-                if (found == users.end())
-                    continue;
-                address.Users = std::move(found->second);
-                users.erase(found); // the first address of an id takes them, as the tree has each id once
-            }
+        for (const TLinkRow& link : objects[o].Links) {
+            const auto found = addressById.find(link.lSubGroupId);
+            if (found != addressById.end())
+                found->second->Users.push_back({uDevice, static_cast<uint32_t>(o), link.wLinkFlag});
+        }
 }
 
 } // namespace
@@ -112,7 +105,7 @@ void TReportReader::Read(TSqliteHost& host, const TProjectSummary& project, TGrp
     // device has one, devices failing only where the check expects them to.
     // The reads are protected table by table, as every read-only command's
     // are: the check need not check the whole file once more.
-    TUsers users;
+    TAddressById addressById;
     uint32_t uDevices = 0;
     TProjectCheck::TOptions options;
     options.Form = form;
@@ -121,16 +114,23 @@ void TReportReader::Read(TSqliteHost& host, const TProjectSummary& project, TGrp
     options.bAddressDetails = false;
     options.bWholeFile = false;
     options.VisitTree = [&](const TGroupTreeSnapshot& tree) {
-        ReadTree(tree, TAddressDetails::Read(host.Database(), project.lProjectId), model);
+        ReadTree(tree, model);
+        addressById = AddressesById(model);
+    };
+    options.VisitAddressDetails = [&](int32_t lSubGroupId, const TGroupAddressDetails& details) {
+        const auto found = addressById.find(lSubGroupId);
+        if (found == addressById.end())
+            return;
+        found->second->strValueType = details.ValueType ? details.ValueType->ToString() : "";
+        found->second->strDescription = details.strDescription;
     };
     options.VisitDevice = [&](const TDeviceSummary& device, const TDeviceTables* pTables, const std::string& strFailure) {
         if (pTables)
-            AddUsers(*pTables, uDevices, users);
+            AddUsers(*pTables, uDevices, addressById);
         ++uDevices;
         visitDevice(ReadDevice(host, device, pTables, strFailure));
     };
     const TProjectCheck check(host, project, options);
-    GiveUsers(users, model);
     TFindingCounts counts;
     check.ForEachFinding([&](const TFinding& finding) {
         counts.Add(finding);

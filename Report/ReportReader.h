@@ -2,8 +2,9 @@
 // layer into a TReportModel.
 //
 // Read() loads the tree and every device's tables in one pass, the project
-// check's (TProjectCheck, both tables), and reads each device's parameters (TDeviceParameters) and every address's
-// description and value type (TAddressDetails). A device whose tables
+// check's (TProjectCheck, both tables), and reads each device's parameters
+// (TDeviceParameters) as it comes; every address's description and value
+// type come from the check's read of the texts. A device whose tables
 // or parameters cannot be read is shown with the reason; it does not stop
 // the report. The link's sub group id gives each address its users, in the
 // order of the devices and their objects. Each finding gets the id of its
