@@ -220,6 +220,85 @@ def command_memory(varnok, work, tool_db, rounds):
     return lines
 
 
+def edit_base(varnok, db, path):
+    """A copy of db with main group 15 deleted (and its links), so that
+    free, add and move have free places, and with one rename recorded in
+    its history, for history and undo."""
+    shutil.copy(db, path)
+    for command in (["delete", "15/-/-", "--unlink"], ["rename", "1/0/0", "Renamed"]):
+        subprocess.run([varnok, "--db", path] + command, check=True, stdout=subprocess.DEVNULL)
+
+
+# The other commands, each as (name, arguments, exit codes, whether it
+# writes); {db} is the project database (a fresh copy for a command that
+# writes), {b} a second version of it with a few hundred changes and {json}
+# that version's JSON export.
+MORE_MEMORY_COMMANDS = (
+    ("params --device 1", ["params", "--device", "1"], (0,), False),
+    ("params --device 1 --json", ["params", "--device", "1", "--json"], (0,), False),
+    ("params set", ["params", "--device", "1", "set", "Channel A: function", "1"], (0,), True),
+    ("find TEXT", ["find", "actuator 1"], (0,), False),
+    ("free", ["free"], (0,), False),
+    ("tree RANGE", ["tree", "1/-/-"], (0,), False),
+    ("uses RANGE", ["uses", "1/-/-"], (0,), False),
+    ("export --csv 3/3", ["export", "--csv", "3/3"], (0,), False),
+    ("diff A B", ["diff", "{db}", "{b}"], (1,), False),
+    ("diff A B --json", ["diff", "{db}", "{b}", "--json"], (1,), False),
+    ("diff A JSON", ["diff", "{db}", "{json}"], (1,), False),
+    ("merge PART --take part --dry-run", ["merge", "{b}", "--take", "part", "--dry-run"], (0,), False),
+    ("history", ["history"], (0,), False),
+    ("history --json", ["history", "--json"], (0,), False),
+    ("add", ["add", "15/0/0", "New"], (0,), True),
+    ("rename --dry-run", ["rename", "1/-/-", "Renamed main", "--dry-run"], (0,), False),
+    ("rename", ["rename", "1/-/-", "Renamed main"], (0,), True),
+    ("move --dry-run", ["move", "1/-/-", "15/-/-", "--dry-run"], (0,), False),
+    ("move", ["move", "1/-/-", "15/-/-"], (0,), True),
+    ("delete --dry-run", ["delete", "1/-/-", "--unlink", "--dry-run"], (0,), False),
+    ("delete", ["delete", "1/-/-", "--unlink"], (0,), True),
+    ("undo --dry-run", ["undo", "--dry-run"], (0,), False),
+    ("undo", ["undo"], (0,), True),
+)
+
+
+def more_command_memory(varnok, work, tool_db, rounds, only=None):
+    """Peak resident memory of the commands MORE_MEMORY_COMMANDS lists on
+    the project with ten times the devices and links against their peak on
+    the large project (the edits on a copy without main group 15)."""
+    sides = []
+    for name, source in (("x10", None), ("large", tool_db)):
+        db = os.path.join(work, f"more-{name}.db")
+        if source is None:
+            source = os.path.join(work, "more-x10-import.db")
+            remove(source)()
+            subprocess.run([varnok, "--db", source, "import", os.path.join(work, "large-x10.json")], check=True,
+                           stdout=subprocess.DEVNULL)
+        edit_base(varnok, source, db)
+        b_db, b_json = os.path.join(work, f"more-{name}-b.db"), os.path.join(work, f"more-{name}-b.json")
+        second_version(db, b_db)
+        subprocess.run([varnok, "--db", b_db, "export", "-o", b_json], check=True, stdout=subprocess.DEVNULL)
+        sides.append({"db": db, "b": b_db, "json": b_json, "copy": os.path.join(work, f"more-{name}-copy.db")})
+
+    def peak(side, arguments, codes, writes):
+        db = side["db"]
+        if writes:
+            shutil.copy(db, side["copy"])
+            db = side["copy"]
+        command = [a.format(**dict(side, db=db)) for a in arguments]
+        if command[0] not in ("diff",):
+            command = ["--db", db] + command
+        return peak_memory([varnok] + command, codes)
+
+    lines = []
+    for name, arguments, codes, writes in MORE_MEMORY_COMMANDS:
+        if only and name not in only:
+            continue
+        pairs = [(peak(sides[0], arguments, codes, writes), peak(sides[1], arguments, codes, writes))
+                 for _ in range(min(rounds, 3))]
+        lines.append(line(f"varnok {name} peak memory, 10x devices and links vs large", pairs, "10x", "large", "MB",
+                          1e-6))
+    return lines
+
+
 def interleaved(rounds, a, b):
     return [(a(), b()) for _ in range(rounds)]
 
@@ -319,6 +398,7 @@ def programs(build, rounds):
     lines += address_lists(varnok, work, tool_db, rounds)
     lines += import_memory(build, work, project, rounds)
     lines += command_memory(varnok, work, tool_db, rounds)
+    lines += more_command_memory(varnok, work, tool_db, rounds)
     lines += report_lines(varnok, work, tool_db, rounds)
     lines.append(move_main_group(varnok, work, tool_db, rounds))
     lines.append(diff_two_versions(varnok, work, tool_db, rounds))
