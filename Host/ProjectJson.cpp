@@ -1,5 +1,9 @@
 #include "ProjectJson.h"
 
+#include <ostream>
+#include <sstream>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "AddressForm.h"
@@ -16,15 +20,23 @@ namespace {
 
 using TOrderedJson = nlohmann::ordered_json;
 
-// Rows of szSql (?1 = lParentId) turned into JSON objects by toJson.
+// Each row of szSql (?1 = lParentId) turned into a JSON object by toJson and
+// given to each, one at a time.
+template <class TToJson, class TEach>
+void EachRowAsJson(TSqliteDatabase& db, const char* szSql, int64_t lParentId, TToJson toJson, TEach each)
+{
+    TSqliteStatement statement(db, szSql);
+    statement.Bind(1, lParentId);
+    while (statement.Step())
+        each(toJson(statement));
+}
+
+// The rows of szSql as one array.
 template <class TToJson>
 TOrderedJson RowsAsJson(TSqliteDatabase& db, const char* szSql, int64_t lParentId, TToJson toJson)
 {
     TOrderedJson rows = TOrderedJson::array();
-    TSqliteStatement statement(db, szSql);
-    statement.Bind(1, lParentId);
-    while (statement.Step())
-        rows.push_back(toJson(statement));
+    EachRowAsJson(db, szSql, lParentId, toJson, [&rows](TOrderedJson row) { rows.push_back(std::move(row)); });
     return rows;
 }
 
@@ -61,13 +73,15 @@ TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool b
 
 // Main and middle groups by number, with their sub groups when bSubs (with
 // all their details when bDetails, else only the value type).
-TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails, TInvalidTexts* pInvalid)
+template <class TEach>
+void EachGroupAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails, TInvalidTexts* pInvalid,
+                     TEach each)
 {
     const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
                                    " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
     const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
                                      " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
-    return RowsAsJson(db, strMainSql.c_str(), lProjectId, [&db, bSubs, bDetails, pInvalid, &strMiddleSql](const TSqliteStatement& main) {
+    const auto mainAsJson = [&db, bSubs, bDetails, pInvalid, &strMiddleSql](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
             db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs, bDetails, pInvalid](const TSqliteStatement& middle) {
                 TOrderedJson group{{"number", middle.Int(1)},
@@ -83,19 +97,21 @@ TOrderedJson GroupsAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, b
                             {"id", main.Int(0)},
                             {"description", ExportedText(main, 3, "main group", "description", pInvalid)},
                             {"middles", middles}};
-    });
+    };
+    EachRowAsJson(db, strMainSql.c_str(), lProjectId, mainAsJson, each);
 }
 
 // Every sub group as a flat address in the form given, by address.
-TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form, bool bDetails,
-                                  TInvalidTexts* pInvalid)
+template <class TEach>
+void EachGroupAddressAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpAddrForm form, bool bDetails,
+                            TInvalidTexts* pInvalid, TEach each)
 {
     const std::string strSql =
         "SELECT s.id, g.number, m.number, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
         " FROM sub_groups s "
         "JOIN middle_groups m ON m.id = s.middle_group_id JOIN main_groups g ON g.id = m.main_group_id "
         "WHERE g.project_id = ?1 ORDER BY g.number, m.number, s.number";
-    return RowsAsJson(db, strSql.c_str(), lProjectId, [form, bDetails, pInvalid](const TSqliteStatement& sub) {
+    const auto subAsJson = [form, bDetails, pInvalid](const TSqliteStatement& sub) {
         TGroupAddressText address;
         address.lMain = static_cast<int>(sub.Int(1));
         address.lMiddle = static_cast<int>(sub.Int(2));
@@ -107,7 +123,8 @@ TOrderedJson GroupAddressesAsJson(TSqliteDatabase& db, int32_t lProjectId, TGrpA
         else
             element["valueType"] = ValueTypeText(TGroupAddressDetails::FromRow(sub, 5).ValueType);
         return element;
-    });
+    };
+    EachRowAsJson(db, strSql.c_str(), lProjectId, subAsJson, each);
 }
 
 TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device, TInvalidTexts* pInvalid)
@@ -133,31 +150,37 @@ TOrderedJson DeviceAsJson(TSqliteDatabase& db, const TSqliteStatement& device, T
                         {"objects", objects}};
 }
 
-TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form,
-                           bool bDetails, TInvalidTexts* pInvalid)
+// The description, member by member, into sink: Member(key, value) for a
+// value, Array(key, eachElement) for an array whose elements eachElement(each)
+// gives one at a time, in document order.
+template <class TSink>
+void WriteProject(TSink& sink, TSqliteDatabase& db, int32_t lProjectId, const std::string& strName, TGrpAddrForm form,
+                  bool bDetails, TInvalidTexts* pInvalid)
 {
     if (!TUtf8Text::IsValid(strName))
         throw THostError("the project's name is not UTF-8");
-    TOrderedJson document;
-    document["format"] = "varnok-project";
-    document["version"] = 2;
-    document["project"] = TOrderedJson{
-        {"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(StoredAddressForm(db, lProjectId))}};
+    sink.Member("format", "varnok-project");
+    sink.Member("version", 2);
+    sink.Member("project", TOrderedJson{
+        {"id", lProjectId}, {"name", strName}, {"addressForm", TAddressForm::Name(StoredAddressForm(db, lProjectId))}});
     const bool bNested = form == TGrpAddrForm::ThreeLevel;
-    document["groups"] = GroupsAsJson(db, lProjectId, bNested, bDetails, pInvalid);
+    sink.Array("groups", [&](auto each) { EachGroupAsJson(db, lProjectId, bNested, bDetails, pInvalid, each); });
     if (!bNested)
-        document["groupAddresses"] = GroupAddressesAsJson(db, lProjectId, form, bDetails, pInvalid);
-    document["parameters"] = RowsAsJson(
-        db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id", lProjectId,
-        [pInvalid](const TSqliteStatement& row) {
-            return TOrderedJson{
-                {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", ExportedText(row, 2, "parameter", "name", pInvalid)},
-                {"commObjectKey", row.Int(3)}};
-        });
+        sink.Array("groupAddresses",
+                   [&](auto each) { EachGroupAddressAsJson(db, lProjectId, form, bDetails, pInvalid, each); });
+    const auto parameterAsJson = [pInvalid](const TSqliteStatement& row) {
+        return TOrderedJson{
+            {"id", row.Int(0)}, {"number", row.Int(1)}, {"name", ExportedText(row, 2, "parameter", "name", pInvalid)},
+            {"commObjectKey", row.Int(3)}};
+    };
+    sink.Array("parameters", [&](auto each) {
+        EachRowAsJson(db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1 ORDER BY id",
+                      lProjectId, parameterAsJson, each);
+    });
     const std::string strCommObjectsSql = "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " +
                                           CommObjectTypeColumns(db, "c") +
                                           " FROM comm_objects c WHERE c.project_id = ?1 ORDER BY c.id";
-    document["commObjects"] = RowsAsJson(db, strCommObjectsSql.c_str(), lProjectId, [pInvalid](const TSqliteStatement& row) {
+    const auto commObjectAsJson = [pInvalid](const TSqliteStatement& row) {
         return TOrderedJson{{"id", row.Int(0)},
                             {"key", row.Int(1)},
                             {"parameterValue", row.Int(2)},
@@ -165,10 +188,107 @@ TOrderedJson ProjectAsJson(TSqliteDatabase& db, int32_t lProjectId, const std::s
                             {"name", ExportedText(row, 4, "communication object", "name", pInvalid)},
                             {"valueType", ValueTypeText(ValueTypeOfColumns(row, 5))},
                             {"sizeBits", row.Int(7)}};
+    };
+    sink.Array("commObjects",
+               [&](auto each) { EachRowAsJson(db, strCommObjectsSql.c_str(), lProjectId, commObjectAsJson, each); });
+    const auto deviceAsJson = [&db, pInvalid](const TSqliteStatement& device) { return DeviceAsJson(db, device, pInvalid); };
+    sink.Array("devices", [&](auto each) {
+        EachRowAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId, deviceAsJson,
+                      each);
     });
-    document["devices"] = RowsAsJson(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id", lProjectId,
-                                     [&db, pInvalid](const TSqliteStatement& device) { return DeviceAsJson(db, device, pInvalid); });
-    return document;
+}
+
+// Collects the members into one document.
+class TDocumentSink {
+public:
+    template <class TValue>
+    void Member(const char* szKey, TValue&& value)
+    {
+        Document[szKey] = std::forward<TValue>(value);
+    }
+    template <class TEachElement>
+    void Array(const char* szKey, TEachElement eachElement)
+    {
+        TOrderedJson& array = Document[szKey] = TOrderedJson::array();
+        eachElement([&array](TOrderedJson element) { array.push_back(std::move(element)); });
+    }
+
+    TOrderedJson Document;
+};
+
+// Writes the members as they come, in the document's dump(2) form: each
+// element is dumped alone and indented to its depth (a dumped string holds no
+// raw line break, so every line break starts a line of its own).
+class TStreamSink {
+public:
+    explicit TStreamSink(std::ostream& out) : Out(out) {}
+
+    template <class TValue>
+    void Member(const char* szKey, TValue&& value)
+    {
+        Key(szKey);
+        Indented(TOrderedJson(std::forward<TValue>(value)), 1);
+    }
+    template <class TEachElement>
+    void Array(const char* szKey, TEachElement eachElement)
+    {
+        Key(szKey);
+        bool bFirst = true;
+        eachElement([this, &bFirst](const TOrderedJson& element) {
+            Out << (bFirst ? "[\n" : ",\n") << Indent(2);
+            Indented(element, 2);
+            bFirst = false;
+        });
+        Out << (bFirst ? "[]" : "\n" + Indent(1) + "]");
+    }
+    void End() { Out << (bAny ? "\n}" : "{}"); }
+
+private:
+    static std::string Indent(int iDepth) { return std::string(static_cast<size_t>(iDepth) * 2, ' '); }
+    void Key(const char* szKey)
+    {
+        Out << (bAny ? ",\n" : "{\n") << Indent(1) << TOrderedJson(szKey).dump() << ": ";
+        bAny = true;
+    }
+    void Indented(const TOrderedJson& value, int iDepth)
+    {
+        const std::string strText = value.dump(2);
+        const std::string strBreak = "\n" + Indent(iDepth);
+        size_t nFrom = 0;
+        for (size_t nBreak = strText.find('\n'); nBreak != std::string::npos; nBreak = strText.find('\n', nFrom)) {
+            Out.write(strText.data() + nFrom, static_cast<std::streamsize>(nBreak - nFrom));
+            Out << strBreak;
+            nFrom = nBreak + 1;
+        }
+        Out.write(strText.data() + nFrom, static_cast<std::streamsize>(strText.size() - nFrom));
+    }
+
+    std::ostream& Out;
+    bool bAny = false;
+};
+
+// The checks before any row is read: the whole file, then the project;
+// the project's name.
+std::string ProjectToExport(TSqliteHost& host, int32_t lProjectId)
+{
+    host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows
+    TSqliteStatement project(host.Database(), "SELECT name FROM projects WHERE id = ?1");
+    if (!project.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+    return project.Text(0);
+}
+
+// WriteProject into sink, its failures named as the export's.
+template <class TSink>
+void ExportInto(TSink& sink, TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form, bool bAddressDetails,
+                TInvalidTexts* pInvalid)
+{
+    const std::string strName = ProjectToExport(host, lProjectId);
+    try {
+        WriteProject(sink, host.Database(), lProjectId, strName, form, bAddressDetails, pInvalid);
+    } catch (const THostError& error) {
+        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
+    }
 }
 
 } // namespace
@@ -180,21 +300,23 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
 
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
 {
-    return ExportProjectDocument(host, lProjectId, form).dump(2) + "\n";
+    std::ostringstream text;
+    WriteProjectJson(text, host, lProjectId, form);
+    return text.str();
+}
+
+void WriteProjectJson(std::ostream& out, TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
+{
+    TStreamSink sink(out);
+    ExportInto(sink, host, lProjectId, form, true, nullptr);
+    sink.End();
+    out << "\n";
 }
 
 nlohmann::ordered_json ExportProjectDocument(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form,
                                              bool bAddressDetails, TInvalidTexts* pInvalid)
 {
-    TSqliteDatabase& db = host.Database();
-    host.CheckIntegrity(); // a damaged index would export, and import back, wrong rows
-    TSqliteStatement project(db, "SELECT name FROM projects WHERE id = ?1");
-    if (!project.Bind(1, lProjectId).Step())
-        throw THostError("no project " + std::to_string(lProjectId));
-
-    try {
-        return ProjectAsJson(db, lProjectId, project.Text(0), form, bAddressDetails, pInvalid);
-    } catch (const THostError& error) {
-        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
-    }
+    TDocumentSink sink;
+    ExportInto(sink, host, lProjectId, form, bAddressDetails, pInvalid);
+    return std::move(sink.Document);
 }

@@ -3,6 +3,7 @@
 #define VARNOKEXT_HOST_PROJECTJSON_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,12 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
 // database failure.
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId,
                               TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
+// The same text written into out as the rows are read, device by device, so
+// that only one element is held at a time; the same failures, but out may
+// then hold the part written before it (a caller that must not show a part
+// writes into a temporary file first).
+void WriteProjectJson(std::ostream& out, TSqliteHost& host, int32_t lProjectId,
+                      TGrpAddrForm form = TGrpAddrForm::ThreeLevel);
 // The same description as a document, for a caller that reads it (the
 // project check) rather than writing it out; the same failures. Without
 // bAddressDetails the group addresses carry number, name, id and value type

@@ -294,6 +294,18 @@ TEST_F(ProjectJson, TwoLevelAndFreeLevelExportsImportBackToTheSameProject)
     }
 }
 
+TEST_F(ProjectJson, TheWrittenTextIsTheDocumentsDumpInEveryForm)
+{
+    // Texts that JSON escapes, and a project without devices (an empty array).
+    ImportProjectJson(*Host, Project1With(R"("groupAddresses": [{"address": "9/0/1", "id": 9001,
+        "name": "Quote \" back\\slash\ttab \u0001 \u00e9 \u20ac"}])"));
+    ImportProjectJson(*Host, R"({"format": "varnok-project", "version": 1, "project": {"id": 4, "name": "Empty"}})");
+    for (const int32_t lProject : {1, 4})
+        for (const TGrpAddrForm form : {TGrpAddrForm::ThreeLevel, TGrpAddrForm::TwoLevel, TGrpAddrForm::Free})
+            EXPECT_EQ(ExportProjectJson(*Host, lProject, form), ExportProjectDocument(*Host, lProject, form).dump(2) + "\n")
+                << lProject;
+}
+
 TEST_F(ProjectJson, FreeLevelAddressesAreTheValueItself)
 {
     // 9/0/1 is 18433, 15/7/255 the largest, 32767.

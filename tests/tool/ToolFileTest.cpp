@@ -10,6 +10,8 @@
 #include <future>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "ToolFixture.h"
 
 namespace {
@@ -113,6 +115,30 @@ TEST_F(TToolFileTest, ExportRefusesAFolder)
     fs::create_directory(PathOf("folder"));
     EXPECT_TRUE(FailedWith(RunOnSample({"export", "-o", "folder"}), 1, "cannot write 'folder': it is a folder"));
     EXPECT_TRUE(fs::is_empty(PathOf("folder")));
+}
+
+TEST_F(TToolFileTest, AnExportFailingLateWritesNothingAnywhere)
+{
+    // The last device's name is read last: the text is written as it is
+    // read, so most of it was made when the failure comes.
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open(PathOf("sample.db").c_str(), &pDb), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(pDb, "UPDATE devices SET name = CAST(X'41FF42' AS TEXT) WHERE id = (SELECT max(id) FROM devices)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(pDb);
+    WriteFile("kept.json", "old");
+    fs::create_directory(PathOf("folder"));
+    for (const char* szTarget : {"-", "kept.json", "new.json", "folder", "sample.db"}) {
+        const TToolResult result = RunOnSample({"export", "-o", szTarget});
+        EXPECT_TRUE(FailedWith(result, 1, "cannot export project 1: device ")) << szTarget;
+        EXPECT_NE(result.strErr.find(": the name is not UTF-8"), std::string::npos) << result.strErr;
+    }
+    EXPECT_EQ(ReadFile("kept.json"), "old");
+    EXPECT_FALSE(Exists("new.json"));
+    EXPECT_TRUE(fs::is_empty(PathOf("folder")));
+    for (const fs::directory_entry& entry : fs::directory_iterator(strWorkDir))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
 TEST_F(TToolFileTest, ImportReadsOnlyRegularFilesOfBoundedSize)

@@ -57,7 +57,9 @@ void TExportCommand::Declare(TSubcommand& sub)
 int TExportCommand::Run(TSubcommand& sub)
 {
     const TProjectSummary& project = sub.Project();
-    std::string strText;
+    // The JSON is written as it is read (WriteWholeFrom: a failure half-way,
+    // a text that is not UTF-8, shows nothing of it).
+    std::string strCsv;
     if (!strCsvLayout.empty()) {
         // The lists have no free-level form: a project shown free-level is
         // written three-level, unless --form asks for free.
@@ -68,20 +70,28 @@ int TExportCommand::Run(TSubcommand& sub)
                                  TToolError::iUsageError);
             form = TGrpAddrForm::ThreeLevel;
         }
-        strText = ExportCsvAddressList(sub.Session().Host(), project.lProjectId,
-                                       *TAddressListLayout::Named(strCsvLayout), Separators.at(strSeparator), form);
-    } else {
-        strText = ExportProjectJson(sub.Session().Host(), project.lProjectId, sub.Form());
-        if (strText.empty() || strText.back() != '\n')
-            strText += "\n";
+        strCsv = ExportCsvAddressList(sub.Session().Host(), project.lProjectId,
+                                      *TAddressListLayout::Named(strCsvLayout), Separators.at(strSeparator), form);
     }
     const std::string strTarget = strOutputPath.empty() ? "-" : strOutputPath;
-    std::error_code error;
-    if (strTarget != "-" && std::filesystem::equivalent(strTarget, sub.DbPath(), error))
-        throw TToolError("refusing to write the export over the database '" + sub.DbPath() + "'",
-                         TToolError::iUsageError);
+    const auto refuseTheDatabase = [&] {
+        std::error_code error;
+        if (strTarget != "-" && std::filesystem::equivalent(strTarget, sub.DbPath(), error))
+            throw TToolError("refusing to write the export over the database '" + sub.DbPath() + "'",
+                             TToolError::iUsageError);
+    };
+    bool bWritten = false;
+    if (!strCsvLayout.empty()) {
+        refuseTheDatabase();
+        bWritten = TFileText::WriteWhole(strTarget, strCsv);
+    } else {
+        bWritten = TFileText::WriteWholeFrom(strTarget, [&](std::ostream& out) {
+            WriteProjectJson(out, sub.Session().Host(), project.lProjectId, sub.Form()); // ends with a line break
+            refuseTheDatabase(); // after the export's own failures, as ever
+        });
+    }
     // Standard output, a device or a FIFO (/dev/stdout) gets the text alone.
-    if (TFileText::WriteWhole(strTarget, strText))
+    if (bWritten)
         std::cout << "Exported project " << project.lProjectId << " '" << project.strName << "' to '"
                   << strOutputPath << "'.\n";
     return 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <istream>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,11 +58,11 @@ private:
 };
 
 // Writes everything; the errno of the failing write, else 0.
-int WriteAll(int hFile, const std::string& strText)
+int WriteAll(int hFile, const char* pText, size_t nSize)
 {
     size_t nDone = 0;
-    while (nDone < strText.size()) {
-        const ssize_t nWritten = ::write(hFile, strText.data() + nDone, strText.size() - nDone);
+    while (nDone < nSize) {
+        const ssize_t nWritten = ::write(hFile, pText + nDone, nSize - nDone);
         if (nWritten < 0 && errno == EINTR)
             continue;
         if (nWritten < 0)
@@ -105,9 +107,113 @@ int CreateTemporary(const std::string& strFinal, std::string& strTemporary)
     return -1;
 }
 
-// Writes strText into a temporary file beside strFinal and renames it over
+// Writes the content into an open file: the errno of the failing write, else 0.
+using TContent = std::function<int(int hFile)>;
+
+// An output stream's buffer writing into an open file; Error() is the
+// errno of the first failing write, else 0.
+class TDescriptorBuffer : public std::streambuf {
+public:
+    explicit TDescriptorBuffer(int hFile) : hFile(hFile) { setp(Buffer, Buffer + sizeof(Buffer)); }
+    int Error() const { return iError; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override
+    {
+        if (iError == 0)
+            iError = WriteAll(hFile, pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(Buffer, Buffer + sizeof(Buffer));
+        return iError == 0 ? 0 : -1;
+    }
+
+private:
+    int hFile;
+    int iError = 0;
+    char Buffer[65536];
+};
+
+// What produce writes, into hFile; the errno of the failing write, else 0.
+int Produced(int hFile, const TFileText::TProducer& produce)
+{
+    TDescriptorBuffer buffer(hFile);
+    std::ostream out(&buffer);
+    produce(out);
+    out.flush();
+    return buffer.Error();
+}
+
+// An anonymous temporary file (in $TMPDIR, else /tmp) holding what produce
+// wrote, read from its start; a failing producer leaves nothing behind.
+class TSpool {
+public:
+    explicit TSpool(const TFileText::TProducer& produce) : File(Create())
+    {
+        if (File.Get() < 0)
+            throw TToolError("cannot make a temporary file in '" + Folder() + "'" + Reason(errno));
+        const int iError = Produced(File.Get(), produce);
+        if (iError != 0 || ::lseek(File.Get(), 0, SEEK_SET) != 0)
+            throw TToolError("cannot write a temporary file in '" + Folder() + "'" + Reason(iError ? iError : errno));
+    }
+
+    // Copies the whole text into hFile; the errno of the failing read or write, else 0.
+    int CopyTo(int hFile) const
+    {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t nRead = ::read(File.Get(), buffer, sizeof(buffer));
+            if (nRead < 0 && errno == EINTR)
+                continue;
+            if (nRead <= 0)
+                return nRead < 0 ? errno : 0;
+            if (const int iError = WriteAll(hFile, buffer, static_cast<size_t>(nRead)); iError != 0)
+                return iError;
+        }
+    }
+    // Copies the whole text into out; false if a read failed.
+    bool CopyTo(std::ostream& out) const
+    {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t nRead = ::read(File.Get(), buffer, sizeof(buffer));
+            if (nRead < 0 && errno == EINTR)
+                continue;
+            if (nRead <= 0)
+                return nRead == 0;
+            out.write(buffer, nRead);
+        }
+    }
+
+private:
+    static std::string Folder()
+    {
+        const char* szFolder = std::getenv("TMPDIR");
+        return szFolder && *szFolder ? szFolder : "/tmp";
+    }
+    static int Create()
+    {
+        std::string strPath = Folder() + "/varnok-XXXXXX";
+        const int hFile = ::mkstemp(strPath.data());
+        if (hFile >= 0)
+            ::unlink(strPath.c_str()); // the descriptor keeps the file until it closes
+        return hFile;
+    }
+
+    TDescriptor File;
+};
+
+// Writes the content into a temporary file beside strFinal and renames it over
 // strFinal; pOld: the file being replaced, whose mode and owner it takes.
-void ReplaceByRename(const std::string& strPath, const std::string& strFinal, const std::string& strText,
+void ReplaceByRename(const std::string& strPath, const std::string& strFinal, const TContent& content,
                      const struct stat* pOld)
 {
     std::string strTemporary;
@@ -122,8 +228,13 @@ void ReplaceByRename(const std::string& strPath, const std::string& strFinal, co
         if (::fchmod(file.Get(), pOld->st_mode & 07777) != 0)
             iError = errno;
     }
-    if (iError == 0)
-        iError = WriteAll(file.Get(), strText);
+    try {
+        if (iError == 0)
+            iError = content(file.Get());
+    } catch (...) {
+        ::unlink(strTemporary.c_str());
+        throw;
+    }
     if (iError == 0 && ::fsync(file.Get()) != 0)
         iError = errno;
     const int iCloseError = file.Close();
@@ -137,12 +248,12 @@ void ReplaceByRename(const std::string& strPath, const std::string& strFinal, co
     }
 }
 
-void WriteInPlace(const std::string& strPath, const std::string& strText)
+void WriteInPlace(const std::string& strPath, const TContent& content)
 {
     TDescriptor file(::open(strPath.c_str(), O_WRONLY | O_CLOEXEC)); // a FIFO waits for its reader here
     if (file.Get() < 0)
         throw CannotWrite(strPath, Reason(errno));
-    int iError = WriteAll(file.Get(), strText);
+    int iError = content(file.Get());
     const int iCloseError = file.Close();
     if (iError == 0)
         iError = iCloseError;
@@ -207,13 +318,19 @@ std::string TFileText::Read(const std::string& strPath)
     return ReadAll(file.Get(), strPath, static_cast<size_t>(status.st_size));
 }
 
-bool TFileText::WriteWhole(const std::string& strPath, const std::string& strText)
+namespace {
+
+// WriteWhole() and WriteWholeFrom(): toStandardOutput writes the content
+// into the raw stream for "-".
+bool WriteContent(const std::string& strPath, const TContent& content,
+                  const std::function<void(std::ostream&)>& toStandardOutput)
 {
     if (strPath == "-") {
         // The file's bytes as they are: a CSV field may hold a line break.
         std::cout.flush();
         std::ostream raw(TControlEscape::Raw(std::cout.rdbuf()));
-        raw << strText << std::flush;
+        toStandardOutput(raw);
+        raw << std::flush;
         if (!raw || !std::cout)
             throw TToolError("cannot write to standard output");
         return false;
@@ -226,16 +343,57 @@ bool TFileText::WriteWhole(const std::string& strPath, const std::string& strTex
             throw CannotWrite(strPath, ": it is a symbolic link to a file that does not exist");
         if (iError != ENOENT)
             throw CannotWrite(strPath, Reason(iError));
-        ReplaceByRename(strPath, strPath, strText, nullptr);
+        ReplaceByRename(strPath, strPath, content, nullptr);
         return true;
     }
     if (S_ISREG(target.st_mode)) {
-        ReplaceByRename(strPath, RealPath(strPath), strText, &target);
+        ReplaceByRename(strPath, RealPath(strPath), content, &target);
         return true;
     }
     if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) {
-        WriteInPlace(strPath, strText);
+        WriteInPlace(strPath, content);
         return false;
     }
     throw CannotWrite(strPath, ": it is " + KindOf(target.st_mode));
+}
+
+} // namespace
+
+bool TFileText::WriteWhole(const std::string& strPath, const std::string& strText)
+{
+    return WriteContent(
+        strPath, [&strText](int hFile) { return WriteAll(hFile, strText.data(), strText.size()); },
+        [&strText](std::ostream& raw) { raw << strText; });
+}
+
+bool TFileText::WriteWholeFrom(const std::string& strPath, const TProducer& produce)
+{
+    // A file is written as the text comes (its temporary file is renamed
+    // into place only when all went well); standard output, a device or a
+    // FIFO gets the text only when all of it was made.
+    bool bProduced = false;
+    const TProducer once = [&](std::ostream& out) {
+        bProduced = true;
+        produce(out);
+    };
+    try {
+        return WriteContent(
+            strPath, [&once](int hFile) {
+                struct stat target {};
+                if (::fstat(hFile, &target) == 0 && S_ISREG(target.st_mode))
+                    return Produced(hFile, once);
+                return TSpool(once).CopyTo(hFile);
+            },
+            [&once](std::ostream& raw) {
+                if (!TSpool(once).CopyTo(raw))
+                    raw.setstate(std::ios::badbit);
+            });
+    } catch (const TToolError&) {
+        // A target that cannot be written: the text's own failure comes first.
+        if (!bProduced) {
+            std::ostream discard(nullptr);
+            produce(discard);
+        }
+        throw;
+    }
 }

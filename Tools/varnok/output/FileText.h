@@ -25,6 +25,8 @@
 #define VARNOK_TOOL_FILETEXT_H
 
 #include <cstddef>
+#include <functional>
+#include <iosfwd>
 #include <string>
 
 class TFileText {
@@ -33,6 +35,13 @@ public:
 
     static std::string Read(const std::string& strPath);
     static bool WriteWhole(const std::string& strPath, const std::string& strText);
+    // The same with the text produce writes, for a text too large to hold:
+    // straight into the temporary file of a file to replace, else into an
+    // anonymous temporary file first (in $TMPDIR, else /tmp). Whatever
+    // produce throws leaves the target untouched and is passed on, and comes
+    // before a failure of the target's own.
+    using TProducer = std::function<void(std::ostream&)>;
+    static bool WriteWholeFrom(const std::string& strPath, const TProducer& produce);
 };
 
 #endif
