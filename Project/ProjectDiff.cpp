@@ -1,6 +1,7 @@
 #include "ProjectDiff.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ProjectError.h"
 
@@ -214,5 +215,69 @@ TChangeSet DiffProjects(const TProjectModel& a, const TProjectModel& bGiven, TPr
     DiffTable(a.DeviceParameters, b.DeviceParameters, labelsA, labelsB, changes.DeviceParameters);
     DiffTable(a.DeviceObjects, b.DeviceObjects, labelsA, labelsB, changes.DeviceObjects);
     DiffTable(a.Links, b.Links, labelsA, labelsB, changes.Links);
+    return changes;
+}
+
+namespace {
+
+// The changes of one table gathered device by device, in key order: a row
+// that is another device's on the other side came as a removal and an
+// addition, which are one change (or none, when the row is the same).
+template <class TKey, class TRow>
+void JoinDeviceChanges(std::vector<TRowChange<TKey, TRow>>& changes)
+{
+    std::stable_sort(changes.begin(), changes.end(), [](const auto& x, const auto& y) { return x.Key < y.Key; });
+    std::vector<TRowChange<TKey, TRow>> joined;
+    joined.reserve(changes.size());
+    for (TRowChange<TKey, TRow>& change : changes) {
+        if (joined.empty() || !(joined.back().Key == change.Key)) {
+            joined.push_back(std::move(change));
+            continue;
+        }
+        // Whichever side's device came first: kept is then a's row and label,
+        // change.strWhat b's label.
+        TRowChange<TKey, TRow>& kept = joined.back();
+        if (kept.Removed())
+            kept.After = std::move(change.After);
+        else {
+            kept.Before = std::move(change.Before);
+            std::swap(kept.strWhat, change.strWhat);
+        }
+        if (*kept.Before == *kept.After)
+            joined.pop_back();
+        else if (change.strWhat != kept.strWhat)
+            kept.strWhatAfter = change.strWhat;
+    }
+    changes = std::move(joined);
+}
+
+} // namespace
+
+TChangeSet DiffProjectsDeviceByDevice(TProjectModel& a, TProjectModel& b, const TReadDeviceRows& readA,
+                                      const TReadDeviceRows& readB)
+{
+    TChangeSet changes = DiffProjects(a, b, TProjectMatch::ById);
+    std::set<int32_t> devices;
+    for (const TProjectModel* pModel : {&a, &b})
+        for (const auto& device : pModel->Devices)
+            devices.insert(device.first);
+    const TLabels labelsA(a), labelsB(b);
+    for (const int32_t lDeviceId : devices) {
+        if (a.Devices.count(lDeviceId))
+            readA(a, lDeviceId);
+        if (b.Devices.count(lDeviceId))
+            readB(b, lDeviceId);
+        DiffTable(a.DeviceParameters, b.DeviceParameters, labelsA, labelsB, changes.DeviceParameters);
+        DiffTable(a.DeviceObjects, b.DeviceObjects, labelsA, labelsB, changes.DeviceObjects);
+        DiffTable(a.Links, b.Links, labelsA, labelsB, changes.Links);
+        for (TProjectModel* pModel : {&a, &b}) {
+            pModel->DeviceParameters.clear();
+            pModel->DeviceObjects.clear();
+            pModel->Links.clear();
+        }
+    }
+    JoinDeviceChanges(changes.DeviceParameters);
+    JoinDeviceChanges(changes.DeviceObjects);
+    JoinDeviceChanges(changes.Links);
     return changes;
 }

@@ -12,6 +12,9 @@
 #ifndef VARNOKEXT_PROJECT_PROJECTDIFF_H
 #define VARNOKEXT_PROJECT_PROJECTDIFF_H
 
+#include <cstdint>
+#include <functional>
+
 #include "ChangeSet.h"
 #include "ProjectModel.h"
 
@@ -20,6 +23,15 @@ enum class TProjectMatch { ById, ByAddress };
 // TProjectError when both projects say which address form they are kept in
 // and the forms differ (naming both).
 TChangeSet DiffProjects(const TProjectModel& a, const TProjectModel& b, TProjectMatch match = TProjectMatch::ById);
+
+// DiffProjects(a, b) by id, for two models read without their devices'
+// parameter values, objects and links (ReadProjectModelOutline): readA(a,
+// id) and readB(b, id) add those of one device, which are compared and
+// dropped before the next device's are read, so only one device's rows are
+// held at a time. The same change set as DiffProjects of the whole models.
+using TReadDeviceRows = std::function<void(TProjectModel& model, int32_t lDeviceId)>;
+TChangeSet DiffProjectsDeviceByDevice(TProjectModel& a, TProjectModel& b, const TReadDeviceRows& readA,
+                                      const TReadDeviceRows& readB);
 
 // b with its groups given a's ids where the addresses agree (as
 // DiffProjects matches by address); links follow their sub groups.

@@ -110,13 +110,19 @@ void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
                });
 }
 
-// Every device, or one, with its parameter values, objects and their links.
-void ReadDevices(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
+// Every device's own row, or one's.
+void ReadDeviceList(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
 {
     const TRowFilter filter{" AND d.id = ?2", deviceId};
     ForEachRow(db, "SELECT d.id, d.name FROM devices d WHERE d.project_id = ?1", model.lProjectId,
                [&model](const TSqliteStatement& row) { model.Devices[Int32(row, 0)] = TDeviceRow{row.Text(1)}; },
                filter);
+}
+
+// The parameter values, objects and their links of every device, or of one.
+void ReadDeviceContent(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
+{
+    const TRowFilter filter{" AND d.id = ?2", deviceId};
     ForEachRow(db,
                "SELECT p.id, p.device_id, p.parameter_id, p.value_long, p.value_string FROM device_parameters p "
                "JOIN devices d ON d.id = p.device_id WHERE d.project_id = ?1",
@@ -141,6 +147,13 @@ void ReadDevices(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_
                    model.Links[TLinkKey{Int32(row, 0), Int32(row, 1)}] = TLinkRow{Number(row, 2), Int32(row, 3)};
                },
                filter);
+}
+
+// Every device, or one, with its parameter values, objects and their links.
+void ReadDevices(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
+{
+    ReadDeviceList(db, model, deviceId);
+    ReadDeviceContent(db, model, deviceId);
 }
 
 int32_t OnlyProject(TSqliteHost& host)
@@ -170,6 +183,20 @@ TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
     ReadDefinitions(db, model);
     ReadDevices(db, model);
     return model;
+}
+
+TProjectModel ReadProjectModelOutline(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TProjectModel model = ProjectRow(db, lProjectId);
+    ReadGroups(db, model);
+    ReadDefinitions(db, model);
+    ReadDeviceList(db, model);
+    return model;
+}
+
+void ReadDeviceRows(TSqliteDatabase& db, TProjectModel& model, int32_t lDeviceId)
+{
+    ReadDeviceContent(db, model, lDeviceId);
 }
 
 TProjectModel ReadProjectModelPart(TSqliteDatabase& db, int32_t lProjectId, const TModelScope& scope)

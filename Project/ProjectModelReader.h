@@ -22,6 +22,12 @@ class TSqliteDatabase;
 // THostError "no project N".
 TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId);
 
+// The project without its devices' parameter values, objects and links
+// (the bulk of a large project), for a reader that takes those one device at
+// a time (ReadDeviceRows adds them to the model, DiffProjectsDeviceByDevice).
+TProjectModel ReadProjectModelOutline(TSqliteDatabase& db, int32_t lProjectId);
+void ReadDeviceRows(TSqliteDatabase& db, TProjectModel& model, int32_t lDeviceId);
+
 // The part of a project a change may touch: main groups by number, with
 // their middle and sub groups and every link to those addresses; devices by
 // id, with their parameter values, objects and the objects' links (and the

@@ -5,6 +5,7 @@
 
 #include "FileText.h"
 #include "HostError.h"
+#include "ProjectJson.h"
 #include "ProjectModelReader.h"
 #include "ProjectSession.h"
 #include "ToolError.h"
@@ -32,26 +33,63 @@ bool LooksLikeJson(const std::string& strText)
 
 } // namespace
 
-TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_t> lProjectId)
+template <class TRead>
+auto TProjectSource::Named(TRead read) -> decltype(read())
 {
     try {
-        if (IsDatabaseFile(strPath)) {
-            TProjectSession session(strPath, TSqliteHost::TOpenMode::ReadOnly);
-            const TProjectSummary project = session.ChooseProject(lProjectId);
-            return ReadProjectModel(session.Host().Database(), project.lProjectId);
-        }
-        const std::string strText = TFileText::Read(strPath);
-        if (!LooksLikeJson(strText)) // the parser's view of a text that is no JSON at all helps nobody
-            throw TToolError("it is neither a project database nor a JSON export");
-        TProjectModel model = ReadProjectModelJson(strText);
-        if (lProjectId && model.lProjectId != *lProjectId)
-            throw TToolError("it describes project " + std::to_string(model.lProjectId) + ", not project " +
-                             std::to_string(*lProjectId));
-        return model;
+        return read();
     } catch (const std::exception& error) {
         const std::string strText = error.what();
         if (strText.find(strPath) != std::string::npos)
             throw TToolError(strText);
         throw TToolError("'" + strPath + "' is not a project to read: " + strText);
     }
+}
+
+TProjectSource::TProjectSource(const std::string& strPathArg, std::optional<int32_t> lProjectIdArg)
+    : strPath(strPathArg)
+{
+    Named([&] {
+        if (IsDatabaseFile(strPath)) {
+            pSession = std::make_unique<TProjectSession>(strPath, TSqliteHost::TOpenMode::ReadOnly);
+            lProjectId = pSession->ChooseProject(lProjectIdArg).lProjectId;
+            return;
+        }
+        const std::string strText = TFileText::Read(strPath);
+        if (!LooksLikeJson(strText)) // the parser's view of a text that is no JSON at all helps nobody
+            throw TToolError("it is neither a project database nor a JSON export");
+        pMemory = std::make_unique<TSqliteHost>(":memory:", TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(*pMemory, strText);
+        lProjectId = pMemory->Projects().front().lProjectId;
+        if (lProjectIdArg && lProjectId != *lProjectIdArg)
+            throw TToolError("it describes project " + std::to_string(lProjectId) + ", not project " +
+                             std::to_string(*lProjectIdArg));
+    });
+}
+
+TProjectSource::~TProjectSource() = default;
+
+TSqliteDatabase& TProjectSource::Database()
+{
+    return pSession ? pSession->Host().Database() : pMemory->Database();
+}
+
+TProjectModel TProjectSource::Model()
+{
+    return Named([this] { return ReadProjectModel(Database(), lProjectId); });
+}
+
+TProjectModel TProjectSource::Outline()
+{
+    return Named([this] { return ReadProjectModelOutline(Database(), lProjectId); });
+}
+
+void TProjectSource::AddDeviceRows(TProjectModel& model, int32_t lDeviceId)
+{
+    Named([&] { ReadDeviceRows(Database(), model, lDeviceId); });
+}
+
+TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_t> lProjectId)
+{
+    return TProjectSource(strPath, lProjectId).Model();
 }

@@ -2,6 +2,7 @@
 // database, and refused when the database is no longer as it expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -95,6 +96,44 @@ TEST(ChangeSetJsonTextTest, IsTheTextDumpWrites)
 // A project merged with itself, or updated from its own plan, stays as it
 // is; a part that is the project with some of its addresses removed merges
 // without a conflict and changes nothing.
+// Device by device (each side's rows of one device at a time, a row may be
+// another device's on the other side) gives the change set of the whole
+// projects.
+TEST(ChangeSetProperty, TheDifferenceDeviceByDeviceIsTheWholeDifference)
+{
+    std::mt19937 random(23);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    for (int iRound = 0; iRound < 300; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        TSqliteHost hostA(":memory:", TSqliteHost::TOpenMode::Create), hostB(":memory:", TSqliteHost::TOpenMode::Create);
+        const TProjectModel a = InMemory(draw.Project(), hostA);
+        TProjectModel drawn = draw.Project();
+        // Every other row handed to the next device (the drawn rows' ids tell
+        // their device), some with a change of their own, some without.
+        std::vector<int32_t> devices;
+        for (const auto& device : drawn.Devices)
+            devices.push_back(device.first);
+        const auto nextDevice = [&devices](int32_t lDeviceId) {
+            const auto at = std::find(devices.begin(), devices.end(), lDeviceId);
+            return at + 1 == devices.end() ? devices.front() : *(at + 1);
+        };
+        for (auto& [lId, row] : drawn.DeviceObjects)
+            if (lId % 2)
+                row.lDeviceId = nextDevice(row.lDeviceId);
+        for (auto& [lId, row] : drawn.DeviceParameters)
+            if (lId % 3 == 0)
+                row.lDeviceId = nextDevice(row.lDeviceId);
+        const TProjectModel b = InMemory(drawn, hostB);
+        TProjectModel outlineA = ReadProjectModelOutline(hostA.Database(), 1);
+        TProjectModel outlineB = ReadProjectModelOutline(hostB.Database(), 1);
+        EXPECT_TRUE(outlineA.Links.empty() && outlineA.DeviceObjects.empty() && outlineA.DeviceParameters.empty());
+        const auto readerOf = [](TSqliteHost& host) {
+            return [&host](TProjectModel& model, int32_t lDeviceId) { ReadDeviceRows(host.Database(), model, lDeviceId); };
+        };
+        EXPECT_EQ(DiffProjectsDeviceByDevice(outlineA, outlineB, readerOf(hostA), readerOf(hostB)), DiffProjects(a, b));
+    }
+}
+
 TEST(PlanUpdateAndMergeProperty, TheProjectItselfChangesNothing)
 {
     std::mt19937 random(23);

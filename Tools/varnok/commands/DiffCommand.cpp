@@ -61,10 +61,18 @@ int TDiffCommand::Run(TSubcommand&)
 {
     bool bEqual = false;
     try {
-        const TProjectModel a = ReadProjectSource(strPathA, lProjectId);
-        const TProjectModel b = ReadProjectSource(strPathB, lProjectId);
+        TProjectSource sourceA(strPathA, lProjectId);
+        TProjectModel a = strMatch == "id" ? sourceA.Outline() : sourceA.Model();
+        TProjectSource sourceB(strPathB, lProjectId);
+        TProjectModel b = strMatch == "id" ? sourceB.Outline() : sourceB.Model();
+        // By id, the devices' rows (most of a large project) are compared one
+        // device at a time; by address the links follow renumbered groups.
         const TChangeSet changes =
-            DiffProjects(a, b, strMatch == "address" ? TProjectMatch::ByAddress : TProjectMatch::ById);
+            strMatch == "id"
+                ? DiffProjectsDeviceByDevice(
+                      a, b, [&sourceA](TProjectModel& model, int32_t lId) { sourceA.AddDeviceRows(model, lId); },
+                      [&sourceB](TProjectModel& model, int32_t lId) { sourceB.AddDeviceRows(model, lId); })
+                : DiffProjects(a, b, TProjectMatch::ByAddress);
         if (bJson) {
             nlohmann::ordered_json document;
             document["a"] = strPathA;
