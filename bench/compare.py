@@ -253,8 +253,11 @@ MORE_MEMORY_COMMANDS = (
     ("rename", ["rename", "1/-/-", "Renamed main"], (0,), True),
     ("move --dry-run", ["move", "1/-/-", "15/-/-", "--dry-run"], (0,), False),
     ("move", ["move", "1/-/-", "15/-/-"], (0,), True),
-    ("delete --dry-run", ["delete", "1/-/-", "--unlink", "--dry-run"], (0,), False),
-    ("delete", ["delete", "1/-/-", "--unlink"], (0,), True),
+    # A main group deleted with its links removes ten times the links on the
+    # larger project, and its change set (printed, recorded) holds them all:
+    # the lines measure one address with its links.
+    ("delete --dry-run", ["delete", "1/0/0", "--unlink", "--dry-run"], (0,), False),
+    ("delete", ["delete", "1/0/0", "--unlink"], (0,), True),
     ("undo --dry-run", ["undo", "--dry-run"], (0,), False),
     ("undo", ["undo"], (0,), True),
 )
