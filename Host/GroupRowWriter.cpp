@@ -1,5 +1,6 @@
 #include "GroupRowWriter.h"
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -69,6 +70,58 @@ std::optional<TGrpAddrForm> OneTextForm(const std::vector<TGroupListRow>& rows)
     return form;
 }
 
+// Makes the group addresses of a list, one statement for each: the middle
+// groups are looked up (or made) once, and the ids taken in turn from the
+// next free one, as the store would take them (nothing else adds sub groups
+// meanwhile). An address that exists is named as such when the insert failed.
+class TAddressMaker {
+public:
+    TAddressMaker(TSqliteDatabase& db, TGroupStore& store, int32_t lProjectId)
+        : Db(db), Store(store), lProjectId(lProjectId)
+    {
+    }
+
+    void Add(const TGroupListRow& row)
+    {
+        const TGroupAddressText& address = row.Address;
+        const int32_t lMiddleId = MiddleGroup(address.lMain, address.lMiddle);
+        try {
+            Store.AddSubGroup(lMiddleId, address.lSub, row.strName, NextId(), &row.Details);
+        } catch (const THostError&) {
+            if (Store.FindSubGroup(lMiddleId, address.lSub))
+                throw THostError("group address " + address.ToString() + " already exists");
+            throw;
+        }
+        ++lNextId;
+    }
+
+private:
+    int32_t MiddleGroup(int lMain, int lMiddle)
+    {
+        const std::pair<int, int> key(lMain, lMiddle);
+        const auto known = MiddleIds.find(key);
+        if (known != MiddleIds.end())
+            return known->second;
+        const int32_t lId = Store.EnsureMiddleGroup(Store.EnsureMainGroup(lProjectId, lMain), lMiddle);
+        MiddleIds.emplace(key, lId);
+        return lId;
+    }
+
+    // The store's answer when first asked and past the id range (it names that).
+    int32_t NextId()
+    {
+        if (lNextId == 0 || lNextId > std::numeric_limits<int32_t>::max())
+            lNextId = TGroupStore::NextFreeId(Db, "sub_groups");
+        return static_cast<int32_t>(lNextId);
+    }
+
+    TSqliteDatabase& Db;
+    TGroupStore& Store;
+    int32_t lProjectId;
+    int64_t lNextId = 0; // 0: not asked yet
+    std::map<std::pair<int, int>, int32_t> MiddleIds;
+};
+
 } // namespace
 
 size_t TGroupRowWriter::Write(TSqliteHost& host, int32_t lProjectId, const std::vector<TGroupListRow>& rows)
@@ -80,12 +133,13 @@ size_t TGroupRowWriter::Write(TSqliteHost& host, int32_t lProjectId, const std::
     const bool bFirstAddresses = !HasGroupAddresses(db, lProjectId);
     TGroupStore store(db);
     AddNamedGroups(store, lProjectId, rows);
+    TAddressMaker maker(db, store, lProjectId);
     size_t dwImported = 0;
     for (const TGroupListRow& row : rows) {
         if (row.Address.Level != TGroupAddressText::TLevel::Sub)
             continue;
         try {
-            store.AddGroupAddress(lProjectId, row.Address, row.strName, std::nullopt, &row.Details);
+            maker.Add(row);
         } catch (const THostError& error) {
             FailAtLine(row.dwLine, error.what());
         }
