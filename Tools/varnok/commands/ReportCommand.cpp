@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "BoxPrinter.h"
@@ -60,16 +59,16 @@ bool WriteParts(std::ostream& out, const THtmlReportWriter& writer, size_t nDevi
 bool WritePage(const std::string& strTarget, const THtmlReportWriter& writer, size_t nDevices, size_t nFindings,
                TSpool& articles, TSpool& entries)
 {
-    if (strTarget != "-") {
-        std::ostringstream page;
-        if (!WriteParts(page, writer, nDevices, nFindings, articles, entries))
+    const auto write = [&](std::ostream& out) {
+        if (!WriteParts(out, writer, nDevices, nFindings, articles, entries))
             throw TToolError("the report could not be held in a temporary file");
-        return TFileText::WriteWhole(strTarget, page.str());
-    }
+    };
+    if (strTarget != "-")
+        return TFileText::WriteWholeFrom(strTarget, write);
+    // Every part is held in a spool already: no need for another.
     std::cout.flush();
     std::ostream raw(TControlEscape::Raw(std::cout.rdbuf()));
-    if (!WriteParts(raw, writer, nDevices, nFindings, articles, entries))
-        throw TToolError("the report could not be held in a temporary file");
+    write(raw);
     raw << std::flush;
     if (!raw || !std::cout)
         throw TToolError("cannot write to standard output");
