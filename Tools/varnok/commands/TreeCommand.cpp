@@ -10,6 +10,8 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "BlockBuffer.h"
 #include "Command.h"
@@ -51,15 +53,18 @@ int TTreeCommand::Run(TSubcommand& sub)
 {
     const TGrpAddrForm form = bTwoLevel ? TGrpAddrForm::TwoLevel : sub.Form();
     const TAddressRange range = strRange.empty() ? TAddressRange() : RangeArgument(strRange, form);
-    const TGroupTreeSnapshot whole = TGroupTreeSnapshot::Load(
+    TGroupTreeSnapshot whole = TGroupTreeSnapshot::Load(
         sub.Session().Host(), sub.TreeDeviceId(), bLazy ? TGroupTreeSnapshot::TLoad::Lazy : TGroupTreeSnapshot::TLoad::Full);
     sub.Session().ExpectSoundReads(); // a lazy load takes a failed read for an empty level
-    const std::optional<TGroupTreeSnapshot> tree = SnapshotWithin(whole, range);
+    const bool bWhole = range.Kind() == TAddressRange::TKind::Project;
+    // The whole project is drawn from the snapshot itself, not from a copy.
+    const std::optional<TGroupTreeSnapshot> tree =
+        bWhole ? std::optional<TGroupTreeSnapshot>(std::move(whole)) : SnapshotWithin(whole, range);
     if (!tree)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no " + range.Describe(form));
     TTreeWriter writer(*tree, sub.Project(), form);
-    if (range.Kind() != TAddressRange::TKind::Project)
+    if (!bWhole)
         writer.ShowPart(range, whole.SubGroupCount());
     // Standard output gets the text in blocks, not line by line through its
     // escaping buffer.

@@ -30,18 +30,22 @@ bool PassesThroughBuffer(unsigned char ch)
 
 std::string TControlEscape::Escaped(const std::string& strText)
 {
-    const auto isControl = [](char ch) { return IsControl(static_cast<unsigned char>(ch)); };
-    if (std::none_of(strText.begin(), strText.end(), isControl))
-        return strText;
     std::string strShown;
-    strShown.reserve(strText.size());
-    for (const char ch : strText) {
-        if (IsControl(static_cast<unsigned char>(ch)))
-            strShown += EscapeOf(static_cast<unsigned char>(ch));
-        else
-            strShown += ch;
-    }
+    AppendEscaped(strShown, strText);
     return strShown;
+}
+
+void TControlEscape::AppendEscaped(std::string& strOut, const std::string& strText)
+{
+    const auto isControl = [](char ch) { return IsControl(static_cast<unsigned char>(ch)); };
+    auto itPlain = strText.begin();
+    for (auto itControl = std::find_if(itPlain, strText.end(), isControl); itControl != strText.end();
+         itControl = std::find_if(itPlain, strText.end(), isControl)) {
+        strOut.append(itPlain, itControl);
+        strOut += EscapeOf(static_cast<unsigned char>(*itControl));
+        itPlain = itControl + 1;
+    }
+    strOut.append(itPlain, strText.end());
 }
 
 TControlEscape::TBuffer::TBuffer(std::streambuf* pTarget) : pTarget(pTarget) {}

@@ -23,6 +23,8 @@
 class TControlEscape {
 public:
     static std::string Escaped(const std::string& strText);
+    // Escaped(strText) appended to strOut.
+    static void AppendEscaped(std::string& strOut, const std::string& strText);
     // A C0 control character or DEL.
     static bool IsControl(unsigned char ch) { return ch < 0x20 || ch == 0x7f; }
 

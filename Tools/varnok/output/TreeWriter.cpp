@@ -47,11 +47,17 @@ TTreeWriter::TTreeWriter(const TGroupTreeSnapshot& tree, const TProjectSummary& 
 void TTreeWriter::WriteAddresses(std::ostream& out, const std::string& strIndent,
                                  const std::vector<const TSubGroupEntry*>& subs) const
 {
-    // The leaves of the tree: one line each, without the indent for children
-    // a node line makes.
-    for (size_t i = 0; i < subs.size(); ++i)
-        out << strIndent << (i + 1 == subs.size() ? szLastBranch : szBranch)
-            << Labelled(GrpAddrText(subs[i]->wGrpAddr, Form), subs[i]->strName) << "\n";
+    // The leaves of the tree, as Labelled node lines but made in one buffer
+    // (there are many of them).
+    std::string strLine;
+    for (size_t i = 0; i < subs.size(); ++i) {
+        strLine.assign(strIndent).append(i + 1 == subs.size() ? szLastBranch : szBranch);
+        strLine.append(GrpAddrText(subs[i]->wGrpAddr, Form));
+        if (!subs[i]->strName.empty())
+            TControlEscape::AppendEscaped(strLine.append(" "), subs[i]->strName);
+        strLine += '\n';
+        out.write(strLine.data(), static_cast<std::streamsize>(strLine.size()));
+    }
 }
 
 void TTreeWriter::WriteMainGroup(std::ostream& out, const TMainGroupEntry& main, bool bLast) const
