@@ -33,10 +33,10 @@ const TGroupStore::TGroupLevel TGroupStore::MiddleLevel = {
     "VALUES (?1, ?2, ?3, ?4, coalesce(?5, ''))"};
 const TGroupStore::TGroupLevel TGroupStore::SubLevel = {
     "sub_groups", "sub group", "SELECT id FROM sub_groups WHERE middle_group_id = ?1 AND number = ?2",
-    // The details ?5..?10 left unbound are the defaults.
+    // The details ?5..?10 are always bound (AddSubGroup): a function call for
+    // each default would cost more than the rest of the row.
     "INSERT INTO sub_groups (id, middle_group_id, number, name, description, central, unfiltered, security, "
-    "value_type_main, value_type_sub) VALUES (?1, ?2, ?3, ?4, coalesce(?5, ''), coalesce(?6, 0), coalesce(?7, 0), "
-    "coalesce(?8, ''), ?9, ?10)"};
+    "value_type_main, value_type_sub) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"};
 
 std::optional<int32_t> TGroupStore::FindMainGroup(int32_t lProjectId, int lNumber)
 {
@@ -131,10 +131,10 @@ TGroupStore::TBindDetails TGroupStore::DescriptionBinder(const std::string& strD
 int32_t TGroupStore::AddSubGroup(int32_t lMiddleGroupId, int lNumber, const std::string& strName,
                                  std::optional<int32_t> id, const TGroupAddressDetails* pDetails)
 {
-    TBindDetails bindDetails;
-    if (pDetails)
-        bindDetails = [pDetails](TSqliteStatement& statement) { pDetails->Bind(statement, 5); };
-    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub, bindDetails);
+    static const TGroupAddressDetails none; // the schema's defaults
+    const TGroupAddressDetails& details = pDetails ? *pDetails : none;
+    return AddGroup(SubLevel, lMiddleGroupId, lNumber, strName, id, Floors.lSub,
+                    [&details](TSqliteStatement& statement) { details.Bind(statement, 5); });
 }
 
 int32_t TGroupStore::EnsureMainGroup(int32_t lProjectId, int lNumber)
