@@ -134,13 +134,17 @@ void TEtsMiddleGroup::Einlesen()
     // index is then the chain itself, without a walk or a sort.
     std::vector<TEtsSubGroup*> chain;
     chain.reserve(USUAL_SUB_GROUP_COUNT);
+    // The last number is kept here rather than read back from the node that
+    // is still being written.
     bool bInNumberOrder = true;
+    int32_t lLastNumber = INT32_MIN;
     TEtsSubGroupSupply supply;
     const int32_t lResult =
-        ReadSubGroups(*this, [this, &chain, &bInNumberOrder, &supply](const DAL_SUBGROUP& record) {
+        ReadSubGroups(*this, [this, &chain, &bInNumberOrder, &lLastNumber, &supply](const DAL_SUBGROUP& record) {
             TEtsSubGroup* pLast = chain.empty() ? nullptr : chain.back();
             const int32_t lNumber = record.SubgroupNumber;
-            bInNumberOrder = bInNumberOrder && (pLast == nullptr || SubGroupNumber(*pLast) <= lNumber);
+            bInNumberOrder = bInNumberOrder && lLastNumber <= lNumber;
+            lLastNumber = lNumber;
             chain.push_back(AppendSubGroup(*this, record, pLast, supply));
             return true;
         });

@@ -23,11 +23,23 @@ void TEtsSubGroup::operator delete(void* pNode, std::size_t dwSize) noexcept
 
 namespace {
 
-// The record's size, hidden from the optimiser: a copy of a size it knows is
-// expanded inline as a string instruction, which on current processors costs
-// several times the C library's vector copy for a record this large; the
-// copy of every sub group a load reads is the biggest part of the load.
-volatile size_t RECORD_BYTES = sizeof(DAL_SUBGROUP);
+// Copies a record in pieces of a size the compiler knows and expands inline
+// as vector moves. The copy of every sub group a load reads is the biggest
+// part of the load, and the alternatives cost more: the compiler expands a
+// copy of the whole record as a string instruction (several times slower
+// here, as it waits for the host's own string copy into the source), and a
+// call of the C library's copy pays the call and its alignment steps (Wine's
+// C runtime does those with string instructions too).
+constexpr size_t COPY_PIECE = 64;
+static_assert(sizeof(DAL_SUBGROUP) % COPY_PIECE == 0, "the record copies in whole pieces");
+
+void CopyRecord(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
+{
+    unsigned char* const pTarget = reinterpret_cast<unsigned char*>(&target);
+    const unsigned char* const pSource = reinterpret_cast<const unsigned char*>(&source);
+    for (size_t i = 0; i < sizeof(DAL_SUBGROUP); i += COPY_PIECE)
+        std::memcpy(pTarget + i, pSource + i, COPY_PIECE);
+}
 
 } // namespace
 
@@ -38,7 +50,7 @@ TEtsSubGroup::TEtsSubGroup(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP* pDalSubGroup,
     // the copy just being written.
     const uint16_t wSubGroupNr = static_cast<uint16_t>(pDalSubGroup->SubgroupNumber);
     wGrpAddr = GrpAddrFromMainMiddle(wMainMiddleNr, wSubGroupNr);
-    std::memcpy(&DalSubGroup, pDalSubGroup, RECORD_BYTES);
+    CopyRecord(DalSubGroup, *pDalSubGroup);
 }
 
 TEtsSubGroup::~TEtsSubGroup()

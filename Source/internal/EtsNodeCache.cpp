@@ -1,6 +1,7 @@
 #include "EtsNodeCache.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace {
@@ -34,20 +35,27 @@ void TEtsNodeCache::Release(void* pBlock) noexcept
         ReleaseMany(&pBlock, 1);
 }
 
-void TEtsNodeCache::AllocateMany(void** pBlocks, size_t dwCount)
+size_t TEtsNodeCache::AllocateMany(void** pBlocks, size_t dwMax)
 {
     if (!CHUNKS_ON) {
-        for (size_t i = 0; i < dwCount; ++i)
-            pBlocks[i] = ::operator new(dwBlockSize);
-        return;
+        pBlocks[0] = ::operator new(dwBlockSize);
+        return 1;
     }
     std::lock_guard<std::mutex> guard(Lock);
-    while (Kept.size() < dwCount)
+    if (Kept.empty())
         AddChunk();
-    // Last in, first out: a tree freed front to back comes back in exactly
-    // the reverse order, and a new chunk front to back.
-    std::reverse_copy(Kept.end() - static_cast<std::ptrdiff_t>(dwCount), Kept.end(), pBlocks);
+    const size_t dwCount = std::min(dwMax, Kept.size());
+    // Last in, first out, and each run in ascending address order, whichever
+    // way its blocks came back (a tree freed front to back returns them in
+    // load order, a new chunk is kept in reverse): the processor's
+    // prefetching follows a run that goes up best.
+    const auto first = Kept.end() - static_cast<std::ptrdiff_t>(dwCount);
+    if (std::less<void*>()(*first, Kept.back()))
+        std::copy(first, Kept.end(), pBlocks);
+    else
+        std::reverse_copy(first, Kept.end(), pBlocks);
     Kept.resize(Kept.size() - dwCount);
+    return dwCount;
 }
 
 void TEtsNodeCache::ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept

@@ -13,9 +13,10 @@
 // rather than linked through themselves, so that handing one out does not
 // first have to read the block (a cache miss per node on a large tree); the
 // last block taken back is the first handed out again (the memory most
-// likely still in the processor's caches). A load takes and gives back runs
-// of blocks at once (AllocateMany, ReleaseMany): one lock per run instead of
-// one per node. Safe to use from several threads at once. Under
+// likely still in the processor's caches), and a run handed out goes up in
+// address order whichever way its blocks came back. A load takes and gives
+// back runs of blocks at once (AllocateMany, ReleaseMany): one lock per run
+// instead of one per node. Safe to use from several threads at once. Under
 // AddressSanitizer every block comes from the global operator new and goes
 // back to the global operator delete, so that the sanitizer still sees each
 // node's lifetime.
@@ -39,10 +40,11 @@ public:
     // Takes back a block that Allocate or AllocateMany handed out (null:
     // nothing).
     void Release(void* pBlock) noexcept;
-    // dwCount blocks into pBlocks[0..dwCount). Throws std::bad_alloc (having
-    // taken back what it handed out) when the system has no memory for a new
-    // chunk.
-    void AllocateMany(void** pBlocks, size_t dwCount);
+    // Up to dwMax (at least 1) blocks into pBlocks; returns how many: the
+    // kept blocks, or a new chunk's when none is kept (without chunks, under
+    // AddressSanitizer: one). Throws std::bad_alloc, having changed nothing,
+    // when the system has no memory for a new chunk.
+    size_t AllocateMany(void** pBlocks, size_t dwMax);
     // Takes back dwCount blocks that Allocate or AllocateMany handed out.
     void ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept;
 

@@ -1,10 +1,12 @@
 // TEtsSubGroupSupply: the new sub groups of one load. Their memory comes
 // from the sub groups' node cache (the one TEtsSubGroup's operator new and
-// delete use) in runs that grow from a few blocks to RUN_MAX, so that a load
-// locks the cache once per run rather than once per node; the blocks a load
-// did not use go back when the supply ends. A node it makes is freed as any
-// sub group (delete). Internal to the library; one supply per load, not
-// shared between threads.
+// delete use) in runs of up to RUN_MAX blocks, whatever the cache keeps (a
+// new chunk is cut only when it keeps none), so that a load locks the cache
+// once per run rather than once per node; the blocks a load did not use go
+// back when the supply ends. While a node is made, the next block's lines
+// are fetched ahead, so that copying the next record does not wait for
+// memory. A node it makes is freed as any sub group (delete). Internal to
+// the library; one supply per load, not shared between threads.
 #ifndef VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 #define VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 
@@ -33,8 +35,8 @@ public:
     static TEtsNodeCache& Cache();
 
 private:
-    static constexpr size_t RUN_FIRST = 8;
-    static constexpr size_t RUN_MAX = 128;
+    // A full middle group (sub numbers 0..255) in one run.
+    static constexpr size_t RUN_MAX = 256;
 
     void* Blocks[RUN_MAX];
     size_t dwNext = 0;  // the next unused block of the run
