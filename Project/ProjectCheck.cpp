@@ -594,6 +594,8 @@ void TProjectCheck::TFacts::ReadDevices()
         const auto summary = DeviceIndexById.find(lDeviceId);
         ReadDeviceObjects(lDeviceId, summary == DeviceIndexById.end() ? TDeviceSummary{} : Devices[summary->second]);
     }
+    if (bValueTypes)
+        ValueTypes.ReadListedObjects(Db, lProjectId);
 }
 
 // The objects' numbers against their communication objects', and their

@@ -1,7 +1,6 @@
 #include "ValueTypeCheck.h"
 
 #include <algorithm>
-#include <set>
 
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
@@ -38,9 +37,11 @@ std::string TypeText(const std::optional<TValueType>& type)
 
 } // namespace
 
-TValueTypeCheck::TValueTypeCheck(TGrpAddrForm form) : Form(form) {}
+TValueTypeCheck::TValueTypeCheck(TGrpAddrForm form) : Form(form), bKeepLinks(false) {}
 
-TValueTypeCheck::TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form) : Form(form)
+TValueTypeCheck::TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form)
+    : Form(form),
+      bKeepLinks(true)
 {
     for (const TDocument& main : document.at("groups"))
         for (const TDocument& middle : main.at("middles"))
@@ -65,7 +66,7 @@ void TValueTypeCheck::AddAddress(int32_t lId, uint16_t wValue, const std::string
                                  const std::optional<TValueType>& type)
 {
     AddressById.emplace(lId, Addresses.size());
-    Addresses.push_back({lId, wValue, strName, type, {}});
+    Addresses.push_back({lId, wValue, strName, type, std::nullopt, false, std::nullopt, false, {}});
 }
 
 void TValueTypeCheck::AddCommObject(int32_t lId, const std::string& strName, const std::optional<TValueType>& type,
@@ -80,6 +81,7 @@ void TValueTypeCheck::AddCommObject(int32_t lId, const std::string& strName, con
 
 void TValueTypeCheck::AddDevice(int32_t lId, const std::string& strName)
 {
+    DeviceById.emplace(lId, static_cast<uint32_t>(Devices.size()));
     Devices.push_back({lId, strName});
 }
 
@@ -89,8 +91,53 @@ void TValueTypeCheck::AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t 
     const auto address = AddressById.find(lSubGroupId);
     if (comm == CommObjects.end() || address == AddressById.end() || Devices.empty())
         return;
-    Addresses[address->second].Objects.push_back(
-        {static_cast<uint32_t>(Devices.size() - 1), lDeviceObjectId, lNumber, &comm->second});
+    TAddress& linked = Addresses[address->second];
+    linked.Count(comm->second);
+    if (bKeepLinks)
+        linked.Objects.push_back({static_cast<uint32_t>(Devices.size() - 1), lDeviceObjectId, lNumber, &comm->second});
+}
+
+void TValueTypeCheck::TAddress::Count(const TCommObject& comm)
+{
+    if (!comm.SizeBits)
+        return;
+    if (MinSize && *MinSize != *comm.SizeBits)
+        bSizes = true;
+    MinSize = MinSize ? std::min(*MinSize, *comm.SizeBits) : *comm.SizeBits;
+    if (!comm.Type)
+        return;
+    if (FirstType && !(*FirstType == *comm.Type))
+        bTypes = true;
+    if (!FirstType)
+        FirstType = comm.Type;
+}
+
+bool TValueTypeCheck::TAddress::TypeDiffersInSize() const
+{
+    const std::optional<int> own = Type ? Type->SizeBits() : std::nullopt;
+    return OneSize() && own && *own != *MinSize;
+}
+
+void TValueTypeCheck::ReadListedObjects(TSqliteDatabase& db, int32_t lProjectId)
+{
+    for (TAddress& address : Addresses) {
+        if (!address.SizesDiffer() && !address.TypeDiffersInSize() && !address.TypesMixed())
+            continue;
+        address.Objects.clear();
+        // In the order the export gives them: devices, their objects and
+        // the objects' links by id.
+        TSqliteStatement links(db, "SELECT o.device_id, o.id, o.number, o.comm_object_id FROM sub_group_links l "
+                                   "JOIN device_objects o ON o.id = l.device_object_id "
+                                   "JOIN devices d ON d.id = o.device_id "
+                                   "WHERE l.sub_group_id = ?1 AND d.project_id = ?2 ORDER BY d.id, o.id, l.id");
+        links.Bind(1, address.lId).Bind(2, lProjectId);
+        while (links.Step()) {
+            const auto device = DeviceById.find(static_cast<int32_t>(links.Int(0)));
+            const auto comm = CommObjects.find(static_cast<int32_t>(links.Int(3)));
+            if (device != DeviceById.end() && comm != CommObjects.end())
+                address.Objects.push_back({device->second, static_cast<int32_t>(links.Int(1)), links.Int(2), &comm->second});
+        }
+    }
 }
 
 std::string TValueTypeCheck::Label(const TLinkedObject& object) const
@@ -108,15 +155,6 @@ std::string TValueTypeCheck::Element(const TAddress& address) const
 {
     return "group address " + GrpAddrText(address.wValue, Form) + " " + Quoted(address.strName) + " (id " +
            std::to_string(address.lId) + ")";
-}
-
-std::vector<int> TValueTypeCheck::TAddress::Sizes() const
-{
-    std::set<int> sizes;
-    for (const TLinkedObject& object : Objects)
-        if (object.pCommObject->SizeBits)
-            sizes.insert(*object.pCommObject->SizeBits);
-    return std::vector<int>(sizes.begin(), sizes.end());
 }
 
 TFinding TValueTypeCheck::FindingOf(const char* szKind, const TAddress& address, const std::string& strText) const
@@ -138,7 +176,7 @@ TFinding TValueTypeCheck::FindingOf(const char* szKind, const TAddress& address,
 void TValueTypeCheck::FindObjectSizeMismatches(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
-        if (address.Sizes().size() < 2)
+        if (!address.SizesDiffer())
             continue;
         std::string strObjects;
         for (const TLinkedObject& object : address.Objects)
@@ -150,20 +188,18 @@ void TValueTypeCheck::FindObjectSizeMismatches(const TVisit& visit) const
 void TValueTypeCheck::FindAddressTypeSizes(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
-        const std::vector<int> sizes = address.Sizes();
-        const std::optional<int> own = address.Type ? address.Type->SizeBits() : std::nullopt;
-        if (sizes.size() != 1 || !own || *own == sizes.front())
+        if (!address.TypeDiffersInSize())
             continue;
         visit(FindingOf(szAddressTypeSize, address,
-                        "its value type " + address.Type->ToString() + " has " + BitsText(*own) +
-                            ", its linked objects " + BitsText(sizes.front())));
+                        "its value type " + address.Type->ToString() + " has " + BitsText(*address.Type->SizeBits()) +
+                            ", its linked objects " + BitsText(*address.MinSize)));
     }
 }
 
 void TValueTypeCheck::FindMixedTypes(const TVisit& visit) const
 {
     for (const TAddress& address : Addresses) {
-        if (address.Sizes().size() != 1)
+        if (!address.TypesMixed())
             continue;
         std::vector<std::string> types;
         for (const TLinkedObject& object : address.Objects) {
@@ -178,7 +214,7 @@ void TValueTypeCheck::FindMixedTypes(const TVisit& visit) const
         for (const std::string& strType : types)
             strTypes += (strTypes.empty() ? "" : ", ") + strType;
         visit(FindingOf(szMixedTypes, address,
-                        "its linked objects are of one size (" + BitsText(address.Sizes().front()) +
+                        "its linked objects are of one size (" + BitsText(*address.MinSize) +
                             ") but of different value types: " + strTypes));
     }
 }
@@ -186,6 +222,8 @@ void TValueTypeCheck::FindMixedTypes(const TVisit& visit) const
 std::vector<TValueTypeCheck::TFill> TValueTypeCheck::Fills() const
 {
     std::vector<TFill> fills;
+    if (!bKeepLinks)
+        return fills;
     for (const TAddress& address : Addresses) {
         if (address.Type || address.Objects.empty())
             continue;

@@ -43,9 +43,12 @@ public:
 
     // Empty, to be filled by the Add functions in the export's order: the
     // group addresses in tree order, the communication objects, then each
-    // device with the links of its objects.
+    // device with the links of its objects. It keeps a few facts per
+    // address, not its links: the objects of the addresses with a finding or
+    // a note are read once all is added (ReadListedObjects); Fills() is
+    // empty.
     explicit TValueTypeCheck(TGrpAddrForm form);
-    // Filled from the project's export (three-level).
+    // Filled from the project's export (three-level), every link kept.
     TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form);
 
     void AddAddress(int32_t lId, uint16_t wValue, const std::string& strName, const std::optional<TValueType>& type);
@@ -57,6 +60,10 @@ public:
     // communication object is unknown (the device cannot be read then, a
     // finding of its own) or the sub group is no group address.
     void AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t lCommObjectId, int32_t lSubGroupId);
+    // Reads the linked objects of each address with a finding or a note, as
+    // the Add functions would have given them. THostError on a database
+    // failure.
+    void ReadListedObjects(TSqliteDatabase& db, int32_t lProjectId);
 
     void FindObjectSizeMismatches(const TVisit& visit) const;
     void FindAddressTypeSizes(const TVisit& visit) const;
@@ -96,10 +103,22 @@ private:
         uint16_t wValue;
         std::string strName;
         std::optional<TValueType> Type;
-        std::vector<TLinkedObject> Objects;
-        // The sizes of the objects of known size, each once, smallest first.
-        std::vector<int> Sizes() const;
+        // Of the objects of known size: the smallest size, whether there are
+        // others, and of those with a type: the first type, whether there
+        // are others.
+        std::optional<int> MinSize;
+        bool bSizes = false;
+        std::optional<TValueType> FirstType;
+        bool bTypes = false;
+        std::vector<TLinkedObject> Objects; // every link kept, or read for a finding or note
+        void Count(const TCommObject& comm);
+        // Whether the objects are of one size, of two or more.
+        bool OneSize() const { return MinSize && !bSizes; }
+        bool SizesDiffer() const { return bSizes; }
+        bool TypeDiffersInSize() const;
+        bool TypesMixed() const { return OneSize() && bTypes; }
     };
+    void AddObject(TAddress& address, int32_t lDeviceObjectId, int64_t lNumber, const TCommObject& comm);
     std::string Element(const TAddress& address) const;
     std::string Label(const TLinkedObject& object) const; // "device 1 'Actuator' object 0 'switch' (DPST-1-1, 1 bit)"
     TFinding FindingOf(const char* szKind, const TAddress& address, const std::string& strText) const;
@@ -109,6 +128,8 @@ private:
     std::unordered_map<int32_t, size_t> AddressById;
     std::map<int32_t, TCommObject> CommObjects; // node-based: the links point into it
     std::vector<TDevice> Devices;
+    std::unordered_map<int32_t, uint32_t> DeviceById; // index into Devices
+    bool bKeepLinks;
 };
 
 #endif
