@@ -36,12 +36,6 @@ const char* TJsonDocument::TypeName(TNode node) const
     return "discarded";
 }
 
-TJsonDocument::TNode TJsonDocument::After(TNode node) const
-{
-    const TType type = Type(node);
-    return type == TType::Object || type == TType::Array ? Payload(node) : node + 1;
-}
-
 std::string TJsonDocument::Name(TNode node) const
 {
     if (Type(node) == TType::UnknownMember)
@@ -50,21 +44,18 @@ std::string TJsonDocument::Name(TNode node) const
     return iMember < 0 ? std::string() : (*pMembers)[static_cast<size_t>(iMember)].szName;
 }
 
-int TJsonDocument::MemberIndex(TNode node) const
-{
-    return static_cast<int>(Head(node) >> iNameShift) - 1;
-}
-
 int TJsonDocument::MemberIndex(const char* szName) const
 {
-    // A reader asks with the very literals of its table: found by address
-    // without comparing texts.
+    // A reader asks with the same few literals again and again: remembered
+    // by their address.
+    TNameSlot& slot = NameSlots[(reinterpret_cast<uintptr_t>(szName) >> 3) % NameSlots.size()];
+    if (slot.szName == szName)
+        return slot.iIndex;
     for (size_t i = 0; i < pMembers->size(); ++i)
-        if ((*pMembers)[i].szName == szName)
-            return static_cast<int>(i);
-    for (size_t i = 0; i < pMembers->size(); ++i)
-        if (std::strcmp((*pMembers)[i].szName, szName) == 0)
-            return static_cast<int>(i);
+        if (std::strcmp((*pMembers)[i].szName, szName) == 0) {
+            slot = {szName, static_cast<int>(i)};
+            return slot.iIndex;
+        }
     throw std::logic_error(std::string("JSON member \"") + szName + "\" is not in the reader's member table");
 }
 

@@ -21,6 +21,7 @@
 #ifndef VARNOKEXT_HOST_JSONDOCUMENT_H
 #define VARNOKEXT_HOST_JSONDOCUMENT_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,12 +52,16 @@ public:
     const char* TypeName(TNode node) const;
     // The first child of a container and the node after a node's content.
     TNode FirstChild(TNode node) const { return node + 1; }
-    TNode After(TNode node) const;
+    TNode After(TNode node) const
+    {
+        const TType type = Type(node);
+        return type == TType::Object || type == TType::Array ? Payload(node) : node + 1;
+    }
 
     // A member's name ("" for array items and the root); its index in the
     // member table, or -1.
     std::string Name(TNode node) const;
-    int MemberIndex(TNode node) const;
+    int MemberIndex(TNode node) const { return static_cast<int>(Head(node) >> iNameShift) - 1; }
     // The index of a known name; std::logic_error for a name the table lacks
     // (a reader asking for it would read a member that Parse left out).
     int MemberIndex(const char* szName) const;
@@ -102,6 +107,13 @@ private:
     uint32_t dwNodes = 0;
     std::vector<std::string> Pool; // texts as a 4-byte length and the bytes
     std::vector<uint64_t> Numbers;
+    // The names asked for by address (MemberIndex(const char*)); a cache
+    // only, so a const document may fill it.
+    struct TNameSlot {
+        const char* szName = nullptr;
+        int iIndex = -1;
+    };
+    mutable std::array<TNameSlot, 64> NameSlots;
 };
 
 #endif
