@@ -195,6 +195,11 @@ TPrivateDatabaseFile::~TPrivateDatabaseFile()
 
 bool TPrivateDatabaseFile::PutInPlace()
 {
+    // Its content is on the disk before any name but the private one leads
+    // to it (the connection that filled it need not sync).
+    if (::fsync(iLockFd) != 0)
+        throw THostError("cannot put the new project database '" + strDbPath + "' in place: " +
+                         std::strerror(errno));
     if (PlaceCalls.Link(strPrivate.c_str(), strDbPath.c_str()) == 0)
         return true;
     if (errno == EEXIST)

@@ -32,7 +32,7 @@ public:
     const std::string& Path() const { return strPrivate; }
 
     // Puts the finished file at the database's path unless a file is there
-    // by now: true when it was put there, false when another file was there
+    // by now, once its content is synced to the disk: true when it was put there, false when another file was there
     // first (left as it is). A hard link is tried first; where the file
     // system cannot link (EPERM, EXDEV, ENOTSUP, EMLINK, ...), a rename that
     // refuses to replace (renameat2 RENAME_NOREPLACE). THostError naming the

@@ -39,6 +39,19 @@ bool TJsonImport::IntoNewDatabase(const std::string& strDbPath, const std::strin
     return privateFile.PutInPlace();
 }
 
+// A private file is thrown away unless it is complete, and synced before it
+// is put in place (TPrivateDatabaseFile::PutInPlace): its import needs no
+// journal on disk and no syncs of its own. It holds nothing but what the
+// import writes, and the import checks every reference of the file itself
+// (TProjectImporter): the schema's foreign keys would check them twice.
+// Settings of this connection only: the file keeps none of them.
+void TJsonImport::FillingPrivateFile(TSqliteDatabase& db)
+{
+    db.Exec("PRAGMA foreign_keys = OFF", "importing into a new database");
+    db.Exec("PRAGMA journal_mode = MEMORY", "importing into a new database");
+    db.Exec("PRAGMA synchronous = OFF", "importing into a new database");
+}
+
 std::string TJsonImport::IntoFile(const std::string& strPath, const std::string& strText, bool bRecord)
 {
     TProjectSession session(strPath, TSqliteHost::TOpenMode::Create);
@@ -50,14 +63,9 @@ std::string TJsonImport::IntoFile(const std::string& strPath, const std::string&
         for (const TProjectSummary& project : session.Host().Projects())
             before.emplace(project.lProjectId, ReadProjectModel(db, project.lProjectId));
     }
-    // A new file holds nothing but what the import writes, and the import
-    // checks every reference of the file itself (TProjectImporter): the
-    // schema's foreign keys would only check them a second time.
     if (!bRecord)
-        db.Exec("PRAGMA foreign_keys = OFF", "importing into a new database");
+        FillingPrivateFile(db);
     ImportProjectJson(session.Host(), strText);
-    if (!bRecord)
-        db.Exec("PRAGMA foreign_keys = ON", "importing into a new database");
     if (bRecord) { // what it added to a project is kept in that project's history, so undo reverts it
         for (const auto& project : before)
             TChangeHistory(db).Record(DiffProjects(project.second, ReadProjectModel(db, project.first)),

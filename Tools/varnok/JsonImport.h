@@ -16,6 +16,8 @@
 
 #include <string>
 
+class TSqliteDatabase;
+
 class TJsonImport {
 public:
     static std::string IntoDatabase(const std::string& strDbPath, const std::string& strText);
@@ -25,6 +27,7 @@ private:
     // bRecord: the file existed; what the import changed in a project it
     // already held is recorded in that project's history.
     static std::string IntoFile(const std::string& strPath, const std::string& strText, bool bRecord);
+    static void FillingPrivateFile(TSqliteDatabase& db);
 };
 
 #endif
