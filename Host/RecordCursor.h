@@ -20,28 +20,24 @@
 #include "DalProtocol.h"
 #include "HostError.h"
 
-// One row as the host read it, checked and cut to what its record holds:
-// its id, its parent's id, up to three numbers and one text (a run of
-// THostRows::strText; names already cut to their record field).
-struct THostRow {
-    int32_t lId;
-    int32_t lParent;
-    int32_t lValues[3];
-    uint32_t dwText;
-    uint32_t dwTextSize;
-};
-
-// Rows with the texts they point into.
+// Rows as the host read them, checked and cut to what their records hold:
+// each row a fixed number of 32-bit words (the fields its record takes, in
+// an order of the read's own; a text as its offset and size in strText,
+// names already cut to their record field), row after row.
 struct THostRows {
-    std::vector<THostRow> Rows;
+    size_t dwWords = 1;
+    std::vector<int32_t> Words;
     std::string strText;
+
+    size_t Count() const { return Words.size() / dwWords; }
+    const int32_t* Row(size_t dwRow) const { return Words.data() + dwRow * dwWords; }
 };
 
 template <class TRecord>
 class TRecordCursor {
 public:
     // Fills the fields the row holds into a zero-filled record.
-    using TRecordOf = void (*)(const THostRow& row, const std::string& strText, TRecord& record);
+    using TRecordOf = void (*)(const int32_t* pRow, const std::string& strText, TRecord& record);
 
     // Starts a new set: rows dwBegin..dwEnd-1 of rows; what was left of the
     // previous one is dropped.
@@ -75,7 +71,7 @@ public:
             return DAL_NO_MORE;
         // The rows were checked when they were read: filling cannot fail.
         std::memset(static_cast<void*>(pRecord), 0, sizeof(TRecord));
-        pRecordOf(Rows->Rows[dwNext++], Rows->strText, *pRecord);
+        pRecordOf(Rows->Row(dwNext++), Rows->strText, *pRecord);
         return DAL_RECORD;
     }
 

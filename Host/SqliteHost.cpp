@@ -56,184 +56,195 @@ int32_t Int32(const TSqliteStatement& row, int lColumn)
 }
 
 // ---- one row -> one kept row -> one record (columns as the matching SQL
-// below selects them). A row keeps what its record holds, checked; a text
-// cut to its record field.
+// below selects them). A row keeps what its record holds, checked, in words
+// of its own order (the comment above each pair); a text as its offset and
+// size, cut to its record field.
 
 // The text of a column that may not be NULL (NOT NULL in the schema; another
 // program may have ignored it), cut to a record field of dwField bytes,
-// appended to strText.
-void KeepText(const TSqliteStatement& row, int lColumn, size_t dwField, THostRow& kept, std::string& strText)
+// appended to strText; its offset and size into pWords[0] and [1].
+void KeepText(const TSqliteStatement& row, int lColumn, size_t dwField, std::string& strText, int32_t* pWords)
 {
     if (row.IsNull(lColumn))
         throw THostError("the database holds a value out of its range (" + row.ColumnName(lColumn) +
                              " = NULL in the row with id " + row.Text(0) + "); nothing is read from it",
                          THostError::TKind::Damaged);
     const std::string_view text = row.TextView(lColumn);
-    kept.dwText = static_cast<uint32_t>(strText.size());
+    const size_t dwStart = strText.size();
     if (text.size() < dwField)
         strText.append(text);
     else
         strText += TUtf8Text::Prefix(std::string(text), dwField - 1);
-    kept.dwTextSize = static_cast<uint32_t>(strText.size() - kept.dwText);
+    pWords[0] = static_cast<int32_t>(dwStart);
+    pWords[1] = static_cast<int32_t>(strText.size() - dwStart);
 }
 
 // The kept text into a zero-filled field (which it fits, with its NUL).
 template <size_t N>
-void SetText(char (&field)[N], const THostRow& row, const std::string& strText)
+void SetText(char (&field)[N], const int32_t* pWords, const std::string& strText)
 {
-    std::memcpy(field, strText.data() + row.dwText, row.dwTextSize);
+    std::memcpy(field, strText.data() + static_cast<uint32_t>(pWords[0]), static_cast<uint32_t>(pWords[1]));
 }
 
-THostRow RowOfDevice(const TSqliteStatement& row, std::string& strText)
+// id, project id, name (2 words)
+constexpr size_t dwDeviceWords = 4;
+void RowOfDevice(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    kept.lValues[0] = Int32(row, 1);
-    KeepText(row, 2, sizeof(DAL_DEVICE::Name), kept, strText);
-    return kept;
+    pRow[0] = Int32(row, 0);
+    pRow[1] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_DEVICE::Name), strText, pRow + 2);
 }
 
-void RecordOfDevice(const THostRow& row, const std::string& strText, DAL_DEVICE& record)
+void RecordOfDevice(const int32_t* pRow, const std::string& strText, DAL_DEVICE& record)
 {
-    record.DeviceId = row.lId;
-    record.ProjectId = row.lValues[0];
-    SetText(record.Name, row, strText);
+    record.DeviceId = pRow[0];
+    record.ProjectId = pRow[1];
+    SetText(record.Name, pRow + 2, strText);
 }
 
-THostRow RowOfMainGroup(const TSqliteStatement& row, std::string& strText)
+// id, number, name (2 words)
+constexpr size_t dwMainGroupWords = 4;
+void RowOfMainGroup(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    KeepText(row, 2, sizeof(DAL_MAINGROUP::Name), kept, strText);
-    kept.lValues[0] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MAIN_MAX));
-    return kept;
+    pRow[0] = Int32(row, 0);
+    KeepText(row, 2, sizeof(DAL_MAINGROUP::Name), strText, pRow + 2);
+    pRow[1] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MAIN_MAX));
 }
 
-void RecordOfMainGroup(const THostRow& row, const std::string& strText, DAL_MAINGROUP& record)
+void RecordOfMainGroup(const int32_t* pRow, const std::string& strText, DAL_MAINGROUP& record)
 {
-    record.MaingroupId = row.lId;
-    SetText(record.Name, row, strText);
-    record.MaingroupNumber = row.lValues[0];
+    record.MaingroupId = pRow[0];
+    SetText(record.Name, pRow + 2, strText);
+    record.MaingroupNumber = pRow[1];
 }
 
-THostRow RowOfMiddleGroup(const TSqliteStatement& row, std::string& strText)
+// id, main group id, number, name (2 words)
+constexpr size_t dwMiddleGroupWords = 5;
+void RowOfMiddleGroup(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    kept.lValues[0] = Int32(row, 1);
-    KeepText(row, 2, sizeof(DAL_MIDDLEGROUP::Name), kept, strText);
-    kept.lValues[1] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MIDDLE_MAX));
-    return kept;
+    pRow[0] = Int32(row, 0);
+    pRow[1] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_MIDDLEGROUP::Name), strText, pRow + 3);
+    pRow[2] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_MIDDLE_MAX));
 }
 
-void RecordOfMiddleGroup(const THostRow& row, const std::string& strText, DAL_MIDDLEGROUP& record)
+void RecordOfMiddleGroup(const int32_t* pRow, const std::string& strText, DAL_MIDDLEGROUP& record)
 {
-    record.MiddlegroupId = row.lId;
-    record.MaingroupId = row.lValues[0];
-    SetText(record.Name, row, strText);
-    record.MiddlegroupNumber = row.lValues[1];
+    record.MiddlegroupId = pRow[0];
+    record.MaingroupId = pRow[1];
+    SetText(record.Name, pRow + 3, strText);
+    record.MiddlegroupNumber = pRow[2];
 }
 
-THostRow RowOfSubGroup(const TSqliteStatement& row, std::string& strText)
+// id, middle group id, number, name (2 words)
+constexpr size_t dwSubGroupWords = 5;
+void RowOfSubGroup(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    kept.lValues[0] = Int32(row, 1);
-    KeepText(row, 2, sizeof(DAL_SUBGROUP::Name), kept, strText);
-    kept.lValues[1] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_SUB_MAX));
-    return kept;
+    pRow[0] = Int32(row, 0);
+    pRow[1] = Int32(row, 1);
+    KeepText(row, 2, sizeof(DAL_SUBGROUP::Name), strText, pRow + 3);
+    pRow[2] = static_cast<int32_t>(Ranged(row, 3, 0, GRPADDR_SUB_MAX));
 }
 
-void RecordOfSubGroup(const THostRow& row, const std::string& strText, DAL_SUBGROUP& record)
+void RecordOfSubGroup(const int32_t* pRow, const std::string& strText, DAL_SUBGROUP& record)
 {
-    record.SubgroupId = row.lId;
-    record.MiddlegroupId = row.lValues[0];
-    SetText(record.Name, row, strText);
-    record.SubgroupNumber = row.lValues[1];
+    record.SubgroupId = pRow[0];
+    record.MiddlegroupId = pRow[1];
+    SetText(record.Name, pRow + 3, strText);
+    record.SubgroupNumber = pRow[2];
 }
 
-THostRow RowOfDeviceParam(const TSqliteStatement& row, std::string& strText)
+// id, parameter id, value, text (2 words)
+constexpr size_t dwDeviceParamWords = 5;
+void RowOfDeviceParam(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    kept.lValues[0] = Int32(row, 2);
-    kept.lValues[1] = Int32(row, 3);
-    KeepText(row, 4, sizeof(DAL_DEVICE_PARAM::ValueString), kept, strText);
-    return kept;
+    pRow[0] = Int32(row, 0);
+    pRow[1] = Int32(row, 2);
+    pRow[2] = Int32(row, 3);
+    KeepText(row, 4, sizeof(DAL_DEVICE_PARAM::ValueString), strText, pRow + 3);
 }
 
-void RecordOfDeviceParam(const THostRow& row, const std::string& strText, DAL_DEVICE_PARAM& record)
+void RecordOfDeviceParam(const int32_t* pRow, const std::string& strText, DAL_DEVICE_PARAM& record)
 {
-    record.DeviceParameterId = row.lId;
-    record.ParameterId = row.lValues[0];
-    record.ValueLong = row.lValues[1];
-    SetText(record.ValueString, row, strText);
+    record.DeviceParameterId = pRow[0];
+    record.ParameterId = pRow[1];
+    record.ValueLong = pRow[2];
+    SetText(record.ValueString, pRow + 3, strText);
 }
 
-THostRow RowOfParameter(const TSqliteStatement& row, std::string& strText)
+// number, key, name (2 words)
+constexpr size_t dwParameterWords = 4;
+void RowOfParameter(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    KeepText(row, 2, sizeof(DAL_PARAMETER::ParameterName), kept, strText);
-    kept.lValues[0] = Narrow<int16_t>(row, 3);
-    kept.lValues[1] = Int32(row, 4);
-    return kept;
+    KeepText(row, 2, sizeof(DAL_PARAMETER::ParameterName), strText, pRow + 2);
+    pRow[0] = Narrow<int16_t>(row, 3);
+    pRow[1] = Int32(row, 4);
 }
 
-void RecordOfParameter(const THostRow& row, const std::string& strText, DAL_PARAMETER& record)
+void RecordOfParameter(const int32_t* pRow, const std::string& strText, DAL_PARAMETER& record)
 {
-    SetText(record.ParameterName, row, strText);
-    record.ParameterNumber = static_cast<int16_t>(row.lValues[0]);
-    record.CommObjectKey = row.lValues[1];
+    SetText(record.ParameterName, pRow + 2, strText);
+    record.ParameterNumber = static_cast<int16_t>(pRow[0]);
+    record.CommObjectKey = pRow[1];
 }
 
-THostRow RowOfCommObject(const TSqliteStatement& row, std::string& strText)
+// id, parameter value, number, name (2 words)
+constexpr size_t dwCommObjectWords = 5;
+void RowOfCommObject(const TSqliteStatement& row, std::string& strText, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    KeepText(row, 2, sizeof(DAL_COMM_OBJECT::Name), kept, strText);
-    kept.lValues[0] = Int32(row, 3);
-    kept.lValues[1] = Narrow<uint8_t>(row, 4);
-    return kept;
+    pRow[0] = Int32(row, 0);
+    KeepText(row, 2, sizeof(DAL_COMM_OBJECT::Name), strText, pRow + 3);
+    pRow[1] = Int32(row, 3);
+    pRow[2] = Narrow<uint8_t>(row, 4);
 }
 
-void RecordOfCommObject(const THostRow& row, const std::string& strText, DAL_COMM_OBJECT& record)
+void RecordOfCommObject(const int32_t* pRow, const std::string& strText, DAL_COMM_OBJECT& record)
 {
-    record.CommObjectId = row.lId;
-    SetText(record.Name, row, strText);
-    record.ParameterValue = row.lValues[0];
-    record.ObjectNumber = static_cast<uint8_t>(row.lValues[1]);
+    record.CommObjectId = pRow[0];
+    SetText(record.Name, pRow + 3, strText);
+    record.ParameterValue = pRow[1];
+    record.ObjectNumber = static_cast<uint8_t>(pRow[2]);
 }
 
-THostRow RowOfDeviceObject(const TSqliteStatement& row, std::string&)
+// id, communication object id, number, flag
+constexpr size_t dwDeviceObjectWords = 4;
+void RowOfDeviceObject(const TSqliteStatement& row, std::string&, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lId = Int32(row, 0);
-    kept.lValues[0] = Int32(row, 2);
-    kept.lValues[1] = Narrow<int16_t>(row, 3);
-    kept.lValues[2] = Narrow<uint16_t>(row, 4);
-    return kept;
+    pRow[0] = Int32(row, 0);
+    pRow[1] = Int32(row, 2);
+    pRow[2] = Narrow<int16_t>(row, 3);
+    pRow[3] = Narrow<uint16_t>(row, 4);
 }
 
-void RecordOfDeviceObject(const THostRow& row, const std::string&, DAL_DEVICE_OBJECT& record)
+void RecordOfDeviceObject(const int32_t* pRow, const std::string&, DAL_DEVICE_OBJECT& record)
 {
-    record.DeviceObjectId = row.lId;
-    record.CommObjectId = row.lValues[0];
-    record.ObjectNumber = static_cast<int16_t>(row.lValues[1]);
-    record.ObjectFlag = static_cast<uint16_t>(row.lValues[2]);
+    record.DeviceObjectId = pRow[0];
+    record.CommObjectId = pRow[1];
+    record.ObjectNumber = static_cast<int16_t>(pRow[2]);
+    record.ObjectFlag = static_cast<uint16_t>(pRow[3]);
 }
 
-THostRow RowOfLink(const TSqliteStatement& row, std::string&)
+// sub group id, flag (a link's record holds no id)
+constexpr size_t dwLinkWords = 2;
+
+// The most words a row above keeps (room for one row read by id).
+constexpr size_t dwMostRowWords = 5;
+static_assert(dwDeviceWords <= dwMostRowWords && dwMainGroupWords <= dwMostRowWords &&
+                  dwMiddleGroupWords <= dwMostRowWords && dwSubGroupWords <= dwMostRowWords &&
+                  dwDeviceParamWords <= dwMostRowWords && dwParameterWords <= dwMostRowWords &&
+                  dwCommObjectWords <= dwMostRowWords && dwDeviceObjectWords <= dwMostRowWords &&
+                  dwLinkWords <= dwMostRowWords,
+              "a row read by id fits its buffer");
+void RowOfLink(const TSqliteStatement& row, std::string&, int32_t* pRow)
 {
-    THostRow kept{};
-    kept.lValues[0] = Int32(row, 2);
-    kept.lValues[1] = Narrow<uint16_t>(row, 3);
-    return kept;
+    pRow[0] = Int32(row, 2);
+    pRow[1] = Narrow<uint16_t>(row, 3);
 }
 
-void RecordOfLink(const THostRow& row, const std::string&, DAL_SUB_TO_OBJECT& record)
+void RecordOfLink(const int32_t* pRow, const std::string&, DAL_SUB_TO_OBJECT& record)
 {
-    record.SubgroupId = row.lValues[0];
-    record.LinkFlag = static_cast<uint16_t>(row.lValues[1]);
+    record.SubgroupId = pRow[0];
+    record.LinkFlag = static_cast<uint16_t>(pRow[1]);
 }
 
 // The name with separators, control characters and the characters Windows
@@ -385,7 +396,8 @@ int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCurs
             if (!statement.Step())
                 return DAL_NO_MORE;
             std::string strText;
-            const THostRow row = convert.rowOf(statement, strText);
+            int32_t row[dwMostRowWords];
+            convert.layout.rowOf(statement, strText, row);
             TRecord record = DalZeroRecord<TRecord>();
             convert.recordOf(row, strText, record);
             std::memcpy(static_cast<void*>(pRecord), &record, sizeof(record));
@@ -396,23 +408,26 @@ int32_t TSqliteHost::Read(const char* szOperation, TRecordCursor<TRecord>* pCurs
         if (mode == DAL_MODE_FIRST) {
             pCursor->Stop();
             TSqliteHostTables::TSet set =
-                pTables ? pTables->RowsOf(sql.Scan, convert.rowOf, lParentId) : ReadSet(sql, convert.rowOf, lParentId);
+                pTables ? pTables->RowsOf(sql.Scan, convert.layout, lParentId) : ReadSet(sql, convert.layout, lParentId);
             pCursor->Start(lParentId, std::move(set.Rows), set.dwBegin, set.dwEnd, convert.recordOf);
         }
         return pCursor->Next(lParentId, pRecord);
     });
 }
 
-TSqliteHostTables::TSet TSqliteHost::ReadSet(const TReadSql& sql, TSqliteHostTables::TRowOf rowOf, int32_t lParentId)
+TSqliteHostTables::TSet TSqliteHost::ReadSet(const TReadSql& sql, const TSqliteHostTables::TRowLayout& layout,
+                                             int32_t lParentId)
 {
     auto rows = std::make_shared<THostRows>();
+    rows->dwWords = layout.dwWords;
     TSqliteStatement statement(Db, sql.szByParent);
     statement.Bind(1, lParentId);
     while (statement.Step()) {
-        rows->Rows.push_back(rowOf(statement, rows->strText));
-        rows->Rows.back().lParent = lParentId;
+        const size_t dwAt = rows->Words.size();
+        rows->Words.resize(dwAt + layout.dwWords);
+        layout.rowOf(statement, rows->strText, rows->Words.data() + dwAt);
     }
-    const size_t dwEnd = rows->Rows.size();
+    const size_t dwEnd = rows->Count();
     return {std::move(rows), 0, dwEnd};
 }
 
@@ -426,34 +441,34 @@ int32_t TSqliteHost::DalGetDeviceData(int32_t mode, int32_t lDeviceId, int32_t, 
                                               "SELECT -1 - id, id, name FROM projects NOT INDEXED "
                                               "WHERE id = -1 - ?1 AND ?2 = -1"};
     return Read<DAL_DEVICE>("DalGetDeviceData", nullptr, lDeviceId < -1 ? projectDeviceSql : sql,
-                            {RowOfDevice, RecordOfDevice}, mode, lDeviceId, DAL_NO_ID, pRecord);
+                            {{RowOfDevice, dwDeviceWords}, RecordOfDevice}, mode, lDeviceId, DAL_NO_ID, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMaingroupData(int32_t mode, int32_t lId, int32_t lProjectId, DAL_MAINGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number", "main_groups", "project_id");
-    return Read("DalGetMaingroupData", &MainGroupCursor, sql, {RowOfMainGroup, RecordOfMainGroup}, mode, lId, lProjectId, pRecord);
+    return Read("DalGetMaingroupData", &MainGroupCursor, sql, {{RowOfMainGroup, dwMainGroupWords}, RecordOfMainGroup}, mode, lId, lProjectId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetMiddlegroupData(int32_t mode, int32_t lId, int32_t lMainGroupId,
                                            DAL_MIDDLEGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, main_group_id, name, number", "middle_groups", "main_group_id");
-    return Read("DalGetMiddlegroupData", &MiddleGroupCursor, sql, {RowOfMiddleGroup, RecordOfMiddleGroup}, mode, lId, lMainGroupId,
+    return Read("DalGetMiddlegroupData", &MiddleGroupCursor, sql, {{RowOfMiddleGroup, dwMiddleGroupWords}, RecordOfMiddleGroup}, mode, lId, lMainGroupId,
                 pRecord);
 }
 
 int32_t TSqliteHost::DalGetSubgroupData(int32_t mode, int32_t lId, int32_t lMiddleGroupId, DAL_SUBGROUP* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, middle_group_id, name, number", "sub_groups", "middle_group_id");
-    return Read("DalGetSubgroupData", &SubGroupCursor, sql, {RowOfSubGroup, RecordOfSubGroup}, mode, lId, lMiddleGroupId, pRecord);
+    return Read("DalGetSubgroupData", &SubGroupCursor, sql, {{RowOfSubGroup, dwSubGroupWords}, RecordOfSubGroup}, mode, lId, lMiddleGroupId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetDeviceParamData(int32_t mode, int32_t lId, int32_t lDeviceId, DAL_DEVICE_PARAM* pRecord)
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_id, parameter_id, value_long, value_string",
                                              "device_parameters", "device_id");
-    return Read("DalGetDeviceParamData", &DeviceParamCursor, sql, {RowOfDeviceParam, RecordOfDeviceParam}, mode, lId, lDeviceId, pRecord);
+    return Read("DalGetDeviceParamData", &DeviceParamCursor, sql, {{RowOfDeviceParam, dwDeviceParamWords}, RecordOfDeviceParam}, mode, lId, lDeviceId, pRecord);
 }
 
 int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int32_t, int32_t,
@@ -461,7 +476,7 @@ int32_t TSqliteHost::DalGetParameterData(int32_t mode, int32_t lParameterId, int
 {
     static const TReadSql sql = ETS_READ_SQL("id, project_id, name, number, comm_object_key", "parameters",
                                              "project_id");
-    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, {RowOfParameter, RecordOfParameter}, mode, lParameterId,
+    return Read<DAL_PARAMETER>("DalGetParameterData", nullptr, sql, {{RowOfParameter, dwParameterWords}, RecordOfParameter}, mode, lParameterId,
                                DAL_NO_ID, pRecord);
 }
 
@@ -470,7 +485,7 @@ int32_t TSqliteHost::DalGetCommunicationObjectData(int32_t mode, int32_t lId, in
 {
     static const TReadSql sql = ETS_READ_SQL("id, object_key, name, parameter_value, number", "comm_objects",
                                              "object_key");
-    return Read("DalGetCommunicationObjectData", &CommObjectCursor, sql, {RowOfCommObject, RecordOfCommObject}, mode, lId, lCommObjectKey,
+    return Read("DalGetCommunicationObjectData", &CommObjectCursor, sql, {{RowOfCommObject, dwCommObjectWords}, RecordOfCommObject}, mode, lId, lCommObjectKey,
                 pRecord);
 }
 
@@ -479,7 +494,7 @@ int32_t TSqliteHost::DalGetDeviceObjectData(int32_t mode, int32_t lId, int32_t l
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_id, comm_object_id, number, flag", "device_objects",
                                              "device_id");
-    return Read("DalGetDeviceObjectData", &DeviceObjectCursor, sql, {RowOfDeviceObject, RecordOfDeviceObject}, mode, lId, lDeviceId,
+    return Read("DalGetDeviceObjectData", &DeviceObjectCursor, sql, {{RowOfDeviceObject, dwDeviceObjectWords}, RecordOfDeviceObject}, mode, lId, lDeviceId,
                 pRecord);
 }
 
@@ -488,7 +503,7 @@ int32_t TSqliteHost::DalGetSubgroupToObjectData(int32_t mode, int32_t lId, int32
 {
     static const TReadSql sql = ETS_READ_SQL("id, device_object_id, sub_group_id, flag", "sub_group_links",
                                              "device_object_id");
-    return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, {RowOfLink, RecordOfLink}, mode, lId, lDeviceObjectId, pRecord);
+    return Read("DalGetSubgroupToObjectData", &LinkCursor, sql, {{RowOfLink, dwLinkWords}, RecordOfLink}, mode, lId, lDeviceObjectId, pRecord);
 }
 
 #undef ETS_READ_SQL

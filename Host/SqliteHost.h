@@ -174,7 +174,7 @@ private:
     // A row of the SQL made a kept row (checked), and a kept row a record.
     template <class TRecord>
     struct TRowConversion {
-        TSqliteHostTables::TRowOf rowOf;
+        TSqliteHostTables::TRowLayout layout;
         typename TRecordCursor<TRecord>::TRecordOf recordOf;
     };
 
@@ -184,7 +184,8 @@ private:
                  TRecord* pRecord);
     // The set of lParentId through its index (a connection that checked the
     // whole file).
-    TSqliteHostTables::TSet ReadSet(const TReadSql& sql, TSqliteHostTables::TRowOf rowOf, int32_t lParentId);
+    TSqliteHostTables::TSet ReadSet(const TReadSql& sql, const TSqliteHostTables::TRowLayout& layout,
+                                    int32_t lParentId);
     template <class TResult, class TWork>
     TResult Guarded(const char* szOperation, TResult failure, TWork work);
     int32_t SetDeviceParameter(const char* szOperation, const char* szSql, int32_t lDeviceParameterId,

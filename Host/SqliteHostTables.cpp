@@ -18,20 +18,19 @@ bool IsParentId(const TSqliteStatement& row, int lColumn)
            lValue <= std::numeric_limits<int32_t>::max();
 }
 
-bool ByParent(const THostRow& a, const THostRow& b)
-{
-    return a.lParent < b.lParent;
-}
-
 } // namespace
 
-std::shared_ptr<const THostRows> TSqliteHostTables::Scan(const TScan& tableScan, TRowOf rowOf)
+TSqliteHostTables::TImage TSqliteHostTables::Scan(const TScan& tableScan, const TRowLayout& layout)
 {
     auto rows = std::make_shared<THostRows>();
+    rows->dwWords = layout.dwWords;
+    std::vector<int32_t> parents;
     {
         TSqliteStatement count(Db, tableScan.szCount, TSqliteDatabase::TIndexUse::None);
-        if (count.Step() && count.Int(0) > 0)
-            rows->Rows.reserve(static_cast<size_t>(count.Int(0)));
+        if (count.Step() && count.Int(0) > 0) {
+            rows->Words.reserve(static_cast<size_t>(count.Int(0)) * layout.dwWords);
+            parents.reserve(static_cast<size_t>(count.Int(0)));
+        }
     }
     TSqliteStatement scan(Db, tableScan.szRows, TSqliteDatabase::TIndexUse::None);
     int64_t lLastId = std::numeric_limits<int64_t>::min();
@@ -44,15 +43,38 @@ std::shared_ptr<const THostRows> TSqliteHostTables::Scan(const TScan& tableScan,
         lLastId = lId;
         if (!IsParentId(scan, 1))
             continue;
-        THostRow row = rowOf(scan, rows->strText);
-        row.lParent = static_cast<int32_t>(scan.Int(1));
-        rows->Rows.push_back(row);
+        const size_t dwAt = rows->Words.size();
+        rows->Words.resize(dwAt + layout.dwWords);
+        layout.rowOf(scan, rows->strText, rows->Words.data() + dwAt);
+        parents.push_back(static_cast<int32_t>(scan.Int(1)));
     }
     // Ids were allocated parent by parent in most files: then the id order
-    // is already grouped, and a stable sort keeps id order within a parent.
-    if (!std::is_sorted(rows->Rows.begin(), rows->Rows.end(), ByParent))
-        std::stable_sort(rows->Rows.begin(), rows->Rows.end(), ByParent);
-    return rows;
+    // is already grouped. Otherwise the rows are put in parent order, in id
+    // order within a parent.
+    if (!std::is_sorted(parents.begin(), parents.end())) {
+        std::vector<size_t> order(parents.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parents[a] < parents[b]; });
+        std::vector<int32_t> words;
+        words.reserve(rows->Words.size());
+        std::vector<int32_t> sortedParents;
+        sortedParents.reserve(parents.size());
+        for (size_t dwRow : order) {
+            words.insert(words.end(), rows->Words.begin() + dwRow * layout.dwWords,
+                         rows->Words.begin() + (dwRow + 1) * layout.dwWords);
+            sortedParents.push_back(parents[dwRow]);
+        }
+        rows->Words.swap(words);
+        parents.swap(sortedParents);
+    }
+    TImage image;
+    for (size_t i = 0; i < parents.size(); ++i)
+        if (i == 0 || parents[i] != parents[i - 1])
+            image.Parents.emplace_back(parents[i], static_cast<uint32_t>(i));
+    image.Parents.emplace_back(std::numeric_limits<int32_t>::max(), static_cast<uint32_t>(parents.size())); // the end
+    image.Rows = std::move(rows);
+    return image;
 }
 
 bool TSqliteHostTables::InSnapshot() const
@@ -67,28 +89,31 @@ unsigned int TSqliteHostTables::DataVersion() const
     return dwVersion;
 }
 
-TSqliteHostTables::TSet TSqliteHostTables::RowsOf(const TScan& scan, TRowOf rowOf, int64_t lParentId)
+TSqliteHostTables::TSet TSqliteHostTables::RowsOf(const TScan& scan, const TRowLayout& layout, int64_t lParentId)
 {
-    std::shared_ptr<const THostRows> rows;
-    const bool bSnapshot = InSnapshot();
-    if (bSnapshot) {
+    const TImage* pImage = nullptr;
+    TImage fresh;
+    if (InSnapshot()) {
         const auto found = Images.find(scan.szRows);
         if (found != Images.end() && found->second.dwDataVersion == DataVersion())
-            rows = found->second.Rows;
+            pImage = &found->second;
     }
-    if (!rows) {
-        rows = Scan(scan, rowOf);
-        if (InSnapshot()) // the scan began the snapshot's read when none had
-            Images[scan.szRows] = {rows, DataVersion()};
-        else
+    if (!pImage) {
+        fresh = Scan(scan, layout);
+        if (InSnapshot()) { // the scan began the snapshot's read when none had
+            fresh.dwDataVersion = DataVersion();
+            pImage = &(Images[scan.szRows] = std::move(fresh));
+        } else {
             Images.erase(scan.szRows);
+            pImage = &fresh;
+        }
     }
-    THostRow key{};
-    key.lParent = static_cast<int32_t>(std::clamp<int64_t>(lParentId, std::numeric_limits<int32_t>::min(),
-                                                            std::numeric_limits<int32_t>::max()));
-    if (key.lParent != lParentId)
-        return {rows, 0, 0};
-    const auto range = std::equal_range(rows->Rows.begin(), rows->Rows.end(), key, ByParent);
-    return {rows, static_cast<size_t>(range.first - rows->Rows.begin()),
-            static_cast<size_t>(range.second - rows->Rows.begin())};
+    const auto& parents = pImage->Parents;
+    // The last entry only marks the end: a parent of the largest id is
+    // looked for before it.
+    const auto found = std::lower_bound(parents.begin(), parents.end() - 1, lParentId,
+                                        [](const std::pair<int32_t, uint32_t>& entry, int64_t lId) { return entry.first < lId; });
+    if (found == parents.end() - 1 || found->first != lParentId)
+        return {pImage->Rows, 0, 0};
+    return {pImage->Rows, found->second, (found + 1)->second};
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "RecordCursor.h"
 #include "SqliteDatabase.h"
@@ -26,9 +28,13 @@ class TSqliteStatement;
 class TSqliteHostTables {
 public:
     // One row of the scan (columns: id, parent id, then what the row needs)
-    // as kept: its checked values and its text appended to strText; the
-    // parent is set by RowsOf. THostError (Damaged) for a value out of range.
-    using TRowOf = THostRow (*)(const TSqliteStatement& row, std::string& strText);
+    // kept as dwWords words at pRow: its checked values, its text appended
+    // to strText. THostError (Damaged) for a value out of range.
+    using TRowOf = void (*)(const TSqliteStatement& row, std::string& strText, int32_t* pRow);
+    struct TRowLayout {
+        TRowOf rowOf;
+        size_t dwWords;
+    };
 
     // A parent's rows: Rows->Rows[dwBegin..dwEnd), in id order.
     struct TSet {
@@ -50,14 +56,17 @@ public:
     // The rows of scan.szRows whose parent column holds lParentId. A row
     // whose parent is no 32-bit integer belongs to no set, as no lookup by
     // parent would find it. THostError on a database failure or damage.
-    TSet RowsOf(const TScan& scan, TRowOf rowOf, int64_t lParentId);
+    TSet RowsOf(const TScan& scan, const TRowLayout& layout, int64_t lParentId);
 
 private:
+    // A table's rows grouped by parent: the first row of each parent, in
+    // parent order, and the end of the last.
     struct TImage {
         std::shared_ptr<const THostRows> Rows;
+        std::vector<std::pair<int32_t, uint32_t>> Parents;
         unsigned int dwDataVersion = 0;
     };
-    std::shared_ptr<const THostRows> Scan(const TScan& scan, TRowOf rowOf);
+    TImage Scan(const TScan& scan, const TRowLayout& layout);
     bool InSnapshot() const;
     unsigned int DataVersion() const;
 

@@ -12,9 +12,9 @@ struct TRow {
     int lValue;
 };
 
-void RecordOf(const THostRow& row, const std::string&, TRow& record)
+void RecordOf(const int32_t* pRow, const std::string&, TRow& record)
 {
-    record.lValue = row.lValues[0];
+    record.lValue = *pRow;
 }
 
 // Starts the set of lParent as the rows with these values (after two rows of
@@ -22,11 +22,9 @@ void RecordOf(const THostRow& row, const std::string&, TRow& record)
 void Start(TRecordCursor<TRow>& cursor, int64_t lParent, const std::vector<int>& values)
 {
     auto rows = std::make_shared<THostRows>();
-    for (int lValue : std::vector<int>{-1, -2})
-        rows->Rows.push_back({0, 0, {lValue, 0, 0}, 0, 0});
-    for (int lValue : values)
-        rows->Rows.push_back({0, static_cast<int32_t>(lParent), {lValue, 0, 0}, 0, 0});
-    rows->Rows.push_back({0, 0, {-3, 0, 0}, 0, 0});
+    rows->Words = {-1, -2};
+    rows->Words.insert(rows->Words.end(), values.begin(), values.end());
+    rows->Words.push_back(-3);
     cursor.Start(lParent, rows, 2, 2 + values.size(), RecordOf);
 }
 
