@@ -249,11 +249,16 @@ TEST_F(SqliteHostRead, AReadOnlyHostAnswersAsTheIndexesDo)
         EXPECT_EQ(AllSets(reader, 200, 30000), byIndex) << "in a snapshot";
         EXPECT_EQ(subsOf120(), 2u);
     }
+    // A sub group of middle group 120 with the highest id: the table's id
+    // order is no longer its parents' order.
+    std::vector<std::string> byIndexNow;
     {
         TSqliteHost writer(strDbPath);
         ASSERT_GT(writer.CoCreateGroupAddress(1, 1, 2, 9, "Stairs", false, false), 0) << writer.LastError();
+        byIndexNow = AllSets(writer, 200, 30000);
     }
     TSqliteTransaction snapshot(reader.Database(), TSqliteTransaction::TKind::Read);
     EXPECT_EQ(subsOf120(), 3u) << "the change after the snapshot";
+    EXPECT_EQ(AllSets(reader, 200, 30000), byIndexNow) << "rows put in parent order";
     EXPECT_EQ(reader.DamageError(), "");
 }
