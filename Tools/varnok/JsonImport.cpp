@@ -41,14 +41,14 @@ bool TJsonImport::IntoNewDatabase(const std::string& strDbPath, const std::strin
 
 // A private file is thrown away unless it is complete, and synced before it
 // is put in place (TPrivateDatabaseFile::PutInPlace): its import needs no
-// journal on disk and no syncs of its own. It holds nothing but what the
-// import writes, and the import checks every reference of the file itself
-// (TProjectImporter): the schema's foreign keys would check them twice.
-// Settings of this connection only: the file keeps none of them.
+// syncs of its own (its journal stays, so a failed import still rolls back).
+// It holds nothing but what the import writes, and the import checks every
+// reference of the file itself (TProjectImporter): the schema's foreign keys
+// would check them twice. Settings of this connection only: the file keeps
+// none of them.
 void TJsonImport::FillingPrivateFile(TSqliteDatabase& db)
 {
     db.Exec("PRAGMA foreign_keys = OFF", "importing into a new database");
-    db.Exec("PRAGMA journal_mode = MEMORY", "importing into a new database");
     db.Exec("PRAGMA synchronous = OFF", "importing into a new database");
 }
 
