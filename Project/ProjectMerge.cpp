@@ -1,7 +1,9 @@
 #include "ProjectMerge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "GroupIndex.h"
 #include "ProjectDiff.h"
@@ -86,7 +88,8 @@ class TMerger {
 public:
     TMerger(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner, TNewGroupIds newIds,
             const TIdFree& idFree)
-        : Part(part), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree), Index(here)
+        : Part(part), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree), Index(here),
+          PartIndex(part), MergedIndex(here)
     {
         Result.Merged = here;
     }
@@ -218,32 +221,59 @@ private:
         }
     }
 
-    TDeviceRows RowsOf(const TProjectModel& model, int32_t lDeviceId, const std::map<int32_t, int32_t>* pSubIds)
+    // The parameter values and objects of each device of a model, by id.
+    struct TDeviceIndex {
+        std::map<int32_t, std::vector<int32_t>> Parameters, Objects;
+
+        explicit TDeviceIndex(const TProjectModel& model)
+        {
+            for (const auto& parameter : model.DeviceParameters)
+                Parameters[parameter.second.lDeviceId].push_back(parameter.first);
+            for (const auto& object : model.DeviceObjects)
+                Objects[object.second.lDeviceId].push_back(object.first);
+        }
+        static const std::vector<int32_t>& Of(const std::map<int32_t, std::vector<int32_t>>& index, int32_t lDeviceId)
+        {
+            static const std::vector<int32_t> None;
+            const auto found = index.find(lDeviceId);
+            return found == index.end() ? None : found->second;
+        }
+    };
+
+    // One device's rows of a model (index: the model's), the links by
+    // the merged ids of their sub groups when pSubIds maps them.
+    static TDeviceRows RowsOf(const TProjectModel& model, const TDeviceIndex& index, int32_t lDeviceId,
+                              const std::map<int32_t, int32_t>* pSubIds)
     {
         TDeviceRows rows;
-        for (const auto& parameter : model.DeviceParameters)
-            if (parameter.second.lDeviceId == lDeviceId)
-                rows.Parameters.insert(parameter);
-        for (const auto& object : model.DeviceObjects)
-            if (object.second.lDeviceId == lDeviceId)
-                rows.Objects.insert(object);
-        for (const auto& link : model.Links) {
-            if (!rows.Objects.count(link.first.first))
-                continue;
-            const int32_t lSub = pSubIds ? pSubIds->at(link.first.second) : link.first.second;
-            rows.Links[TLinkKey{link.first.first, lSub}] = link.second;
-        }
+        for (const int32_t lId : TDeviceIndex::Of(index.Parameters, lDeviceId))
+            rows.Parameters.insert(*model.DeviceParameters.find(lId));
+        for (const int32_t lId : TDeviceIndex::Of(index.Objects, lDeviceId))
+            rows.Objects.insert(*model.DeviceObjects.find(lId));
+        // An object's links are next to each other, in the order of their sub groups.
+        for (const auto& object : rows.Objects)
+            for (auto link = model.Links.lower_bound(TLinkKey{object.first, INT32_MIN});
+                 link != model.Links.end() && link->first.first == object.first; ++link) {
+                const int32_t lSub = pSubIds ? pSubIds->at(link->first.second) : link->first.second;
+                rows.Links[TLinkKey{link->first.first, lSub}] = link->second;
+            }
         return rows;
     }
 
-    void PutRows(const TDeviceRows& rows)
+    // Rows one device (lDeviceId) takes that no row holds yet.
+    void PutRows(const TDeviceRows& rows, int32_t lDeviceId)
     {
-        Merged().DeviceParameters.insert(rows.Parameters.begin(), rows.Parameters.end());
-        Merged().DeviceObjects.insert(rows.Objects.begin(), rows.Objects.end());
+        for (const auto& parameter : rows.Parameters)
+            if (Merged().DeviceParameters.insert(parameter).second)
+                MergedIndex.Parameters[lDeviceId].push_back(parameter.first);
+        for (const auto& object : rows.Objects)
+            if (Merged().DeviceObjects.insert(object).second)
+                MergedIndex.Objects[lDeviceId].push_back(object.first);
         Merged().Links.insert(rows.Links.begin(), rows.Links.end());
     }
 
-    void DropRows(const TDeviceRows& rows)
+    // All rows of one device (lDeviceId), as RowsOf gave them.
+    void DropRows(const TDeviceRows& rows, int32_t lDeviceId)
     {
         for (const auto& parameter : rows.Parameters)
             Merged().DeviceParameters.erase(parameter.first);
@@ -251,26 +281,28 @@ private:
             Merged().DeviceObjects.erase(object.first);
         for (const auto& link : rows.Links)
             Merged().Links.erase(link.first);
+        MergedIndex.Parameters.erase(lDeviceId);
+        MergedIndex.Objects.erase(lDeviceId);
     }
 
     void MergeDevice(int32_t lDeviceId, const TDeviceRow& partRow)
     {
-        const TDeviceRows partRows = RowsOf(Part, lDeviceId, &SubIds);
+        const TDeviceRows partRows = RowsOf(Part, PartIndex, lDeviceId, &SubIds);
         const auto existing = Merged().Devices.find(lDeviceId);
         if (existing == Merged().Devices.end()) {
             Merged().Devices[lDeviceId] = partRow;
-            PutRows(partRows);
+            PutRows(partRows, lDeviceId);
             return;
         }
-        const TDeviceRows hereRows = RowsOf(Merged(), lDeviceId, nullptr);
+        const TDeviceRows hereRows = RowsOf(Merged(), MergedIndex, lDeviceId, nullptr);
         if (existing->second == partRow && hereRows == partRows)
             return;
         if (Conflict("device " + std::to_string(lDeviceId) + " " + Quoted(existing->second.strName),
                      OnlyOneSide(existing->second, partRow, hereRows, partRows, Merged()),
                      OnlyOneSide(partRow, existing->second, partRows, hereRows, Merged()))) {
             existing->second = partRow;
-            DropRows(hereRows);
-            PutRows(partRows);
+            DropRows(hereRows, lDeviceId);
+            PutRows(partRows, lDeviceId);
         }
     }
 
@@ -279,6 +311,7 @@ private:
     TNewGroupIds NewIds;
     const TIdFree& IdFree;
     TGroupIndex Index;
+    TDeviceIndex PartIndex, MergedIndex; // MergedIndex follows Result.Merged
     TMergeResult Result;
     std::map<int32_t, int32_t> MainIds, MiddleIds, SubIds; // part id -> merged id
 };
