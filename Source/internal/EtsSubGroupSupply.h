@@ -12,12 +12,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "DalRecords.h"
+#include "EtsSubGroup.h"
 
 class TEts2Cdi;
 class TEtsNodeCache;
-class TEtsSubGroup;
+
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_prefetch)
+#define VARNOKEXT_PREFETCH_BUILTIN 1
+#endif
+#endif
 
 class TEtsSubGroupSupply {
 public:
@@ -27,8 +34,17 @@ public:
     TEtsSubGroupSupply& operator=(const TEtsSubGroupSupply&) = delete;
 
     // new TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr), in a block of the
-    // current run; throws std::bad_alloc as new does.
-    TEtsSubGroup* New(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr);
+    // current run; throws std::bad_alloc as new does. Inline: a load makes
+    // one node per record it reads.
+    TEtsSubGroup* New(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr)
+    {
+        if (dwNext == dwCount)
+            TakeRun();
+        if (dwNext + 1 < dwCount)
+            PrefetchForWrite(Blocks[dwNext + 1]);
+        // The constructor cannot throw, so the block cannot be lost here.
+        return ::new (Blocks[dwNext++]) TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr);
+    }
 
     // The cache of freed sub group blocks; never destroyed, so that sub
     // groups freed during the process's exit still find it.
@@ -37,6 +53,24 @@ public:
 private:
     // A full middle group (sub numbers 0..255) in one run.
     static constexpr size_t RUN_MAX = 256;
+    static constexpr size_t CACHE_LINE = 64;
+
+    // A new run from the cache (the current one is used up).
+    void TakeRun();
+    // Asks the processor to fetch every line of the block at pBlock for
+    // writing, so that the node made there next does not wait for memory;
+    // nothing where the compiler has no way to ask.
+    static void PrefetchForWrite(const void* pBlock)
+    {
+#ifdef VARNOKEXT_PREFETCH_BUILTIN
+        const char* const p = static_cast<const char*>(pBlock);
+        for (size_t i = 0; i < sizeof(TEtsSubGroup); i += CACHE_LINE)
+            __builtin_prefetch(p + i, 1);
+        __builtin_prefetch(p + sizeof(TEtsSubGroup) - 1, 1);
+#else
+        static_cast<void>(pBlock);
+#endif
+    }
 
     void* Blocks[RUN_MAX];
     size_t dwNext = 0;  // the next unused block of the run
