@@ -225,7 +225,7 @@ void FindAddressesWithoutSender(const TFacts& facts, const TProjectCheck::TVisit
         finding.strElement = AddressElement(finding.Refs.front());
         finding.strText = CountedText(found->second.nLinks, "object links", "objects link") +
                           " it, all with link flag 0 (listening): no object sends to it";
-        for (const TListeningLink& link : found->second.Listening) {
+        for (const TListeningLink& link : found->second.Listening) { // none kept without bListeners
             finding.Refs.push_back(DeviceRef(facts.Devices[link.uDevice]));
             finding.Refs.push_back(
                 ObjectRef(link.lDeviceObjectId, link.uObjectNumber, facts.ObjectNames[link.uObjectName]));
@@ -370,7 +370,7 @@ void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry
                 links.bSent = true;
                 std::vector<TListeningLink>().swap(links.Listening); // no finding needs them now
             }
-            if (!links.bSent)
+            if (!links.bSent && Options.bListeners)
                 links.Listening.push_back(
                     {uDevice, object.lDeviceObjectId, object.uObjectNumber, ObjectNameIndex(object.strObjectName)});
         }
@@ -460,8 +460,10 @@ void TProjectCheck::TFacts::ReadGroups()
                 [&] { return PlainRef(TRole::MiddleGroup, lMiddleId); }, middleName, &DAL_MIDDLEGROUP::Name,
                 [&](DAL_MIDDLEGROUP* p) { return Host.DalGetMiddlegroupData(DAL_MODE_BY_ID, lMiddleId, DAL_NO_ID, p); },
                 "name", middleTexts);
-            std::map<std::string, std::vector<TFindingRef>> byName; // in tree order within each name
-            std::vector<std::string> order;                         // names in the order first met
+            // The addresses (id, value) of each name in tree order; the
+            // names in the order first met.
+            std::unordered_map<std::string, std::vector<std::pair<int32_t, uint16_t>>> byName;
+            std::vector<std::string> order;
             TSqliteStatement subs(Db, strSubSql.c_str());
             subs.Bind(1, lMiddleId);
             bool bHasSubs = false;
@@ -490,28 +492,27 @@ void TProjectCheck::TFacts::ReadGroups()
                     "name", subTexts);
                 if (!bSameName || subName.strText.empty())
                     continue;
-                std::vector<TFindingRef>& named = byName[subName.strText];
+                std::vector<std::pair<int32_t, uint16_t>>& named = byName[subName.strText];
                 if (named.empty())
                     order.push_back(subName.strText);
-                named.push_back(AddressRef(Options.Form, lSubId, wValue, subName.strText));
+                named.emplace_back(lSubId, wValue);
             }
             if (bEmpty && !bHasSubs)
                 Stored(szEmptyGroup)
                     .push_back({szEmptyGroup, GroupElement("middle group", group), "holds no group address", {group}});
             for (const std::string& strName : order) {
-                const std::vector<TFindingRef>& named = byName[strName];
+                const std::vector<std::pair<int32_t, uint16_t>>& named = byName[strName];
                 if (named.size() < 2)
                     continue;
+                TFinding finding{szSameName, GroupElement("middle group", group), "", {group}};
                 std::string strList;
-                for (const TFindingRef& address : named)
-                    strList += (strList.empty() ? "" : ", ") + address.strAddress + " (id " +
-                               std::to_string(address.lId) + ")";
-                TFinding finding{szSameName,
-                                 GroupElement("middle group", group),
-                                 CountedText(named.size(), "group address", "group addresses") + " are named " +
-                                     Quoted(strName) + ": " + strList,
-                                 {group}};
-                finding.Refs.insert(finding.Refs.end(), named.begin(), named.end());
+                for (const std::pair<int32_t, uint16_t>& address : named) {
+                    finding.Refs.push_back(AddressRef(Options.Form, address.first, address.second, strName));
+                    strList += (strList.empty() ? "" : ", ") + finding.Refs.back().strAddress + " (id " +
+                               std::to_string(address.first) + ")";
+                }
+                finding.strText = CountedText(named.size(), "group address", "group addresses") + " are named " +
+                                  Quoted(strName) + ": " + strList;
                 Stored(szSameName).push_back(std::move(finding));
             }
         }

@@ -134,6 +134,10 @@ public:
         bool bAddressDetails = true;
         // Whether the whole file is checked before the texts are read.
         bool bWholeFile = true;
+        // Whether a finding of a group address no object sends to names the
+        // listening objects too (for a script, check --json), or the address
+        // alone (the report, which links each finding to its element).
+        bool bListeners = true;
     };
 
     // Reads the project; the findings then come from ForEachFinding.

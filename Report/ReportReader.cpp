@@ -113,6 +113,7 @@ void TReportReader::Read(TSqliteHost& host, const TProjectSummary& project, TGrp
     options.bAssociationTables = true;
     options.bAddressDetails = false;
     options.bWholeFile = false;
+    options.bListeners = false; // the page links a finding to its element alone
     options.VisitTree = [&](const TGroupTreeSnapshot& tree) {
         ReadTree(tree, model);
         addressById = AddressesById(model);
