@@ -1,5 +1,7 @@
 #include "GroupRangeStore.h"
 
+#include <algorithm>
+
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
@@ -10,6 +12,11 @@ namespace {
 #define ETS_PLACE_JOIN                                                                                          \
     " FROM main_groups m JOIN middle_groups mi ON mi.main_group_id = m.id"                                       \
     " JOIN sub_groups s ON s.middle_group_id = mi.id"
+// The same rows read without any index: each sub group in id order, its
+// middle and main group by id.
+#define ETS_SCAN_JOIN                                                                                           \
+    " FROM sub_groups s NOT INDEXED CROSS JOIN middle_groups mi NOT INDEXED CROSS JOIN main_groups m NOT INDEXED" \
+    " ON mi.id = s.middle_group_id AND m.id = mi.main_group_id"
 #define ETS_PLACE_WHERE                                                                                          \
     " WHERE m.project_id = ?1 AND (?2 < 0 OR m.number = ?2) AND (?3 < 0 OR mi.number = ?3)"                     \
     " AND (?4 < 0 OR s.number = ?4)"
@@ -99,13 +106,20 @@ TGroupRangeStore::TGroupRangeStore(TSqliteDatabase& db) : Db(db)
 
 std::vector<TStoredAddress> TGroupRangeStore::Addresses(int32_t lProjectId, const TGroupAddressText* pPlace)
 {
-    TSqliteStatement statement(Db, "SELECT s.id, mi.id, m.id, m.number, mi.number, s.number, s.name" ETS_PLACE_JOIN
-                                   ETS_PLACE_WHERE " ORDER BY m.number, mi.number, s.number");
+    // Every sub group in id order, its groups by their ids: a read-only
+    // connection then believes no index (nothing to check first), and the
+    // address order is made here.
+    TSqliteStatement statement(Db, "SELECT s.id, mi.id, m.id, m.number, mi.number, s.number, s.name" ETS_SCAN_JOIN
+                                   ETS_PLACE_WHERE,
+                               TSqliteDatabase::TIndexUse::None);
     BindPlace(statement, lProjectId, pPlace);
     std::vector<TStoredAddress> addresses;
     while (statement.Step())
         addresses.push_back({Id(statement, 0), Id(statement, 1), Id(statement, 2), AddressOf(statement, 3),
                              statement.Text(6)});
+    std::stable_sort(addresses.begin(), addresses.end(), [](const TStoredAddress& a, const TStoredAddress& b) {
+        return a.Address.Value() < b.Address.Value();
+    });
     return addresses;
 }
 
@@ -146,9 +160,10 @@ std::vector<TStoredGroup> TGroupRangeStore::MiddleGroups(int32_t lMainGroupId)
 std::vector<TStoredGroup> TGroupRangeStore::MainAndMiddleGroups(int32_t lProjectId)
 {
     TSqliteStatement statement(
-        Db, "SELECT 0, id, project_id, number, name FROM main_groups WHERE project_id = ?1"
-            " UNION ALL SELECT 1, mi.id, mi.main_group_id, mi.number, mi.name FROM main_groups m"
-            " JOIN middle_groups mi ON mi.main_group_id = m.id WHERE m.project_id = ?1 ORDER BY 1, 2");
+        Db, "SELECT 0, id, project_id, number, name FROM main_groups NOT INDEXED WHERE project_id = ?1"
+            " UNION ALL SELECT 1, mi.id, mi.main_group_id, mi.number, mi.name FROM middle_groups mi NOT INDEXED"
+            " CROSS JOIN main_groups m NOT INDEXED ON m.id = mi.main_group_id WHERE m.project_id = ?1 ORDER BY 1, 2",
+        TSqliteDatabase::TIndexUse::None);
     statement.Bind(1, lProjectId);
     std::vector<TStoredGroup> groups;
     while (statement.Step())
@@ -177,9 +192,11 @@ std::vector<TStoredUse> TGroupRangeStore::Uses(int32_t lProjectId, const TGroupA
 std::vector<TStoredNamed> TGroupRangeStore::DevicesAndObjects(int32_t lProjectId)
 {
     TSqliteStatement statement(
-        Db, "SELECT d.id, 0, 0, d.name FROM devices d WHERE d.project_id = ?1"
-            " UNION ALL SELECT d.id, o.id, c.number, c.name FROM devices d JOIN device_objects o ON o.device_id = d.id"
-            " JOIN comm_objects c ON c.id = o.comm_object_id WHERE d.project_id = ?1 ORDER BY 1, 3, 2");
+        Db, "SELECT d.id, 0, 0, d.name FROM devices d NOT INDEXED WHERE d.project_id = ?1"
+            " UNION ALL SELECT d.id, o.id, c.number, c.name FROM device_objects o NOT INDEXED"
+            " CROSS JOIN devices d NOT INDEXED ON d.id = o.device_id CROSS JOIN comm_objects c NOT INDEXED"
+            " ON c.id = o.comm_object_id WHERE d.project_id = ?1 ORDER BY 1, 3, 2",
+        TSqliteDatabase::TIndexUse::None);
     statement.Bind(1, lProjectId);
     std::vector<TStoredNamed> named;
     while (statement.Step())

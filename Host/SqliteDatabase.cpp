@@ -158,6 +158,42 @@ void TSqliteDatabase::CheckTables(const std::vector<std::string>& tables) const
             TableCheck(strTable);
 }
 
+// The compiled program of szSql must open no index b-tree: an index is
+// opened with its key's description ("k(...)") as the fourth operand, a
+// table with its column count. Asked once per kept statement.
+void TSqliteDatabase::ExpectIndexFree(const char* szSql)
+{
+    const std::string strExplain = std::string("EXPLAIN ") + szSql;
+    sqlite3_stmt* pExplain = Prepare(pDb, strExplain.c_str(), 0);
+    bool bIndex = false;
+    int lResult;
+    while (!bIndex && (lResult = sqlite3_step(pExplain)) == SQLITE_ROW) {
+        const char* szOpcode = reinterpret_cast<const char*>(sqlite3_column_text(pExplain, 1));
+        const char* szKey = reinterpret_cast<const char*>(sqlite3_column_text(pExplain, 5));
+        bIndex = szOpcode && szKey && (std::strcmp(szOpcode, "OpenRead") == 0 || std::strcmp(szOpcode, "ReopenIdx") == 0) &&
+                 std::strncmp(szKey, "k(", 2) == 0;
+    }
+    sqlite3_finalize(pExplain);
+    if (bIndex)
+        throw THostError("a read of the project database meant to read no index would read one; nothing is read");
+}
+
+void TSqliteDatabase::CheckReads(const char* szSql, TIndexUse indexUse, TKept* pKept,
+                                 const std::vector<std::string>& tables)
+{
+    if (!TableCheck)
+        return;
+    if (indexUse == TIndexUse::Any) {
+        CheckTables(tables);
+        return;
+    }
+    if (pKept && pKept->bIndexFree)
+        return;
+    ExpectIndexFree(szSql);
+    if (pKept)
+        pKept->bIndexFree = true;
+}
+
 TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql, TIndexUse indexUse)
 {
     TKept*& pKnown = KeptByAddress[szSql];
@@ -168,8 +204,7 @@ TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql, TIndexUse inde
         std::vector<std::string> tables;
         sqlite3_stmt* pStmt = PrepareNoting(szSql, 0, tables);
         try {
-            if (indexUse == TIndexUse::Any)
-                CheckTables(tables);
+            CheckReads(szSql, indexUse, &kept, tables);
         } catch (...) {
             sqlite3_finalize(pStmt);
             throw;
@@ -186,8 +221,7 @@ TSqliteDatabase::TLent TSqliteDatabase::Borrow(const char* szSql, TIndexUse inde
         }
     }
     pKnown = &kept;
-    if (indexUse == TIndexUse::Any)
-        CheckTables(kept.Tables);
+    CheckReads(szSql, indexUse, &kept, kept.Tables);
     kept.bLent = true;
     return {kept.pStmt, &kept};
 }

@@ -58,7 +58,12 @@ public:
 
     // Whether a statement may read through an index: Any for every statement
     // but those written to read tables only by their own b-tree (a scan, a
-    // row by its id).
+    // row by its id: NOT INDEXED on every table). On a connection with a
+    // table check, a statement of None is held to that when it compiles: one
+    // that opens an index after all (the planner chose one) fails to borrow
+    // instead of reading it unchecked. An index SQLite builds for the
+    // statement itself from the rows it scans (an automatic index) is
+    // allowed.
     enum class TIndexUse { Any, None };
     // Called with each table (not SQLite's own) a statement of TIndexUse::Any
     // reads, every time before it is lent, on a connection that reads without
@@ -75,6 +80,7 @@ public:
     struct TKept {
         sqlite3_stmt* pStmt = nullptr;
         bool bLent = false;
+        bool bIndexFree = false; // shown to open no index of the file
         std::vector<std::string> Tables; // the tables it reads
     };
     struct TLent {
@@ -91,6 +97,8 @@ private:
     static int NoteRead(void* pThis, int lAction, const char* szTable, const char*, const char*, const char*);
     sqlite3_stmt* PrepareNoting(const char* szSql, unsigned int dwFlags, std::vector<std::string>& tables);
     void CheckTables(const std::vector<std::string>& tables) const;
+    void ExpectIndexFree(const char* szSql);
+    void CheckReads(const char* szSql, TIndexUse indexUse, TKept* pKept, const std::vector<std::string>& tables);
 
     std::string strPath;
     TOpenMode OpenMode;

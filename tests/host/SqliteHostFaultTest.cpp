@@ -178,6 +178,35 @@ TEST_F(SqliteHostFault, AnIndexThatDisagreesWithItsTableIsNeverRead)
     EXPECT_NE(strOpenError.find("device_parameters_device"), std::string::npos) << strOpenError;
 }
 
+// A statement that says it reads no index skips the table checks of a
+// read-only connection; one that would read an index after all (the planner
+// chose one) is refused before it reads, and NOT INDEXED scans, rows by id
+// and indexes SQLite builds from the scanned rows are let through.
+TEST_F(SqliteHostFault, AStatementSaidToReadNoIndexMayNotReadOne)
+{
+    Host.reset();
+    TSqliteHost reader(strDbPath, TSqliteHost::TOpenMode::ReadOnly);
+    const auto none = TSqliteDatabase::TIndexUse::None;
+    for (const char* szSql : {"SELECT id FROM device_parameters NOT INDEXED WHERE device_id = 4",
+                              "SELECT id FROM devices WHERE id = 4",
+                              "SELECT count(*) FROM device_objects o NOT INDEXED CROSS JOIN devices d NOT INDEXED"
+                              " ON d.id = o.device_id",
+                              "SELECT count(*) FROM devices d NOT INDEXED JOIN device_objects o NOT INDEXED"
+                              " ON o.device_id = d.id"}) {
+        SCOPED_TRACE(szSql);
+        EXPECT_EQ(ErrorOf([&] { TSqliteStatement(reader.Database(), szSql, none).Step(); }), "");
+    }
+    for (const char* szSql : {"SELECT id FROM device_parameters WHERE device_id = 4",
+                              "SELECT count(*) FROM device_objects o JOIN devices d ON d.id = o.device_id"
+                              " WHERE o.device_id = 4"}) {
+        SCOPED_TRACE(szSql);
+        for (int iTry = 0; iTry < 2; ++iTry) // also once compiled
+            EXPECT_NE(ErrorOf([&] { TSqliteStatement(reader.Database(), szSql, none).Step(); })
+                          .find("would read one"),
+                      std::string::npos);
+    }
+}
+
 // Values another program wrote past the schema's checks are refused, never
 // read cut to their record field: found by the check before a table is
 // read, and by the read itself where a writer put them in afterwards.

@@ -341,6 +341,35 @@ TEST_F(TToolRobustnessTest, AnIndexPointingAtAnotherDevicesRowsIsNeverBelieved)
     EXPECT_EQ(ReadFile("sample.db"), strBytes);
 }
 
+// free and find read their groups, devices and objects without any index:
+// an address index or an object index pointing at other rows changes none of
+// their answers.
+TEST_F(TToolRobustnessTest, FreeAndFindAnswerAsTheSoundFileWhatEverAnIndexSays)
+{
+    struct TDamage {
+        const char* szIndex;
+        int lFrom, lTo;
+    };
+    const std::vector<std::vector<std::string>> reads = {
+        {"free", "-n", "300"}, {"free", "1/-/-", "-n", "20", "--json"}, {"find", "a"},
+        {"find", "1/2/-", "--json"}, {"find", "switch"}};
+    std::vector<std::string> soundAnswers;
+    for (const std::vector<std::string>& command : reads)
+        soundAnswers.push_back(RunOnSample(command).strOut);
+    const std::string strSound = ReadFile("sample.db");
+    for (const TDamage& damage : {TDamage{"device_objects_device", 6, 7},
+                                  TDamage{"sqlite_autoindex_middle_groups_1", 101, 102}}) {
+        SCOPED_TRACE(damage.szIndex);
+        WriteFile("sample.db", strSound);
+        ASSERT_GT(RekeyIndexEntries(PathOf("sample.db"), damage.szIndex, damage.lFrom, damage.lTo), 0);
+        for (size_t i = 0; i < reads.size(); ++i) {
+            const TToolResult result = RunOnSample(reads[i]);
+            EXPECT_TRUE(Succeeded(result)) << reads[i][0] << ": " << result.strErr;
+            EXPECT_EQ(result.strOut, soundAnswers[i]) << reads[i][0] << " " << reads[i][1];
+        }
+    }
+}
+
 // Written by another program past the schema's checks: each value used to be
 // shown cut to its field (sub group 1/0/300 as 1/1/44, device 2^32 + 1 as 1).
 TEST_F(TToolRobustnessTest, AValueOutOfItsRangeFailsEveryCommandThatReadsIt)
