@@ -78,9 +78,9 @@ TEST_F(TProjectTablesTest, UsesOfAnAddressAreTheLinksToItsSubGroup)
     EXPECT_EQ(bath->pSubGroup->lId, 1205);
     ASSERT_EQ(bath->Uses.size(), 1u);
     EXPECT_EQ(bath->Uses[0].pDevice->lDeviceId, 1);
-    EXPECT_EQ(bath->Uses[0].pObject->uObjectNumber, 0u);
-    EXPECT_EQ(bath->Uses[0].pLink->wLinkFlag, 1);
-    EXPECT_EQ(bath->Uses[0].pLink->uGroupNumber, 2u);
+    EXPECT_EQ(bath->Uses[0].Object.uObjectNumber, 0u);
+    EXPECT_EQ(bath->Uses[0].Link.wLinkFlag, 1);
+    EXPECT_EQ(bath->Uses[0].Link.uGroupNumber, 2u);
 
     const std::optional<TAddressUses> unused = TAddressUses::Find(project, Value(2, 1, 4));
     ASSERT_TRUE(unused);

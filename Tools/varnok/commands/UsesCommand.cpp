@@ -43,7 +43,8 @@ public:
     int Run(TSubcommand& sub) override;
 
 private:
-    int RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range);
+    int RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range,
+                 const std::vector<TAddressUses>& found);
 
     std::string strAddress;
     bool bJson = false;
@@ -64,8 +65,8 @@ void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
                       {"flag", true}, {"group", true}});
     for (const TAddressUse& use : uses)
         table.AddRow({std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
-                      std::to_string(use.pObject->uObjectNumber), use.pObject->strObjectName,
-                      std::to_string(use.pLink->wLinkFlag), GroupText(*use.pLink)});
+                      std::to_string(use.Object.uObjectNumber), use.Object.strObjectName,
+                      std::to_string(use.Link.wLinkFlag), GroupText(use.Link)});
     table.Write(out);
 }
 
@@ -75,12 +76,12 @@ nlohmann::ordered_json UsesJson(const std::vector<TAddressUse>& uses)
     for (const TAddressUse& use : uses)
         list.push_back({{"device", use.pDevice->lDeviceId},
                         {"deviceName", use.pDevice->strName},
-                        {"deviceObject", use.pObject->lDeviceObjectId},
-                        {"object", use.pObject->uObjectNumber},
-                        {"objectName", use.pObject->strObjectName},
-                        {"flag", use.pLink->wLinkFlag},
-                        {"group", use.pLink->uGroupNumber == 0 ? nlohmann::ordered_json()
-                                                               : nlohmann::ordered_json(use.pLink->uGroupNumber)}});
+                        {"deviceObject", use.Object.lDeviceObjectId},
+                        {"object", use.Object.uObjectNumber},
+                        {"objectName", use.Object.strObjectName},
+                        {"flag", use.Link.wLinkFlag},
+                        {"group", use.Link.uGroupNumber == 0 ? nlohmann::ordered_json()
+                                                               : nlohmann::ordered_json(use.Link.uGroupNumber)}});
     return list;
 }
 
@@ -124,8 +125,8 @@ void WriteRangeText(std::ostream& out, const TAddressRange& range, const std::st
         for (const TAddressUse& use : address.Uses)
             table.AddRow({GrpAddrText(address.pSubGroup->wGrpAddr, form), address.pSubGroup->strName,
                           std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
-                          std::to_string(use.pObject->uObjectNumber), use.pObject->strObjectName,
-                          std::to_string(use.pLink->wLinkFlag), GroupText(*use.pLink)});
+                          std::to_string(use.Object.uObjectNumber), use.Object.strObjectName,
+                          std::to_string(use.Link.wLinkFlag), GroupText(use.Link)});
     table.Write(out);
 }
 
@@ -142,7 +143,7 @@ void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse
 {
     const TDeviceSummary* pWarned = nullptr;
     for (const TAddressUse& use : uses) {
-        if (use.pLink->uGroupNumber != 0 || use.pDevice == pWarned)
+        if (use.Link.uGroupNumber != 0 || use.pDevice == pWarned)
             continue;
         pWarned = use.pDevice;
         TToolError::PrintWarning("device " + std::to_string(use.pDevice->lDeviceId) +
@@ -177,33 +178,35 @@ void TUsesCommand::Declare(TSubcommand& sub)
 int TUsesCommand::Run(TSubcommand& sub)
 {
     const TAddressRange range = RangeArgument(strAddress, sub.Form());
-    const TProjectTables project(sub.Session().Host(), sub.TreeDeviceId(), sub.Session().DevicesOf(sub.Project().lProjectId),
-                                 TDeviceTables::TScope::GroupAddressTable);
+    // Each device's tables are computed and left in turn: only the uses of
+    // the range are kept.
+    TProjectTables project(sub.Session().Host(), sub.TreeDeviceId());
+    const std::vector<TDeviceSummary> devices = sub.Session().DevicesOf(sub.Project().lProjectId);
+    const std::vector<TAddressUses> found =
+        TAddressUses::WithinEach(project, devices, range, TDeviceTables::TScope::GroupAddressTable);
     sub.Session().ExpectSoundReads();
     if (range.Kind() != TAddressRange::TKind::Address)
-        return RunRange(sub, project, range);
-    const uint16_t wGrpAddr = range.FirstValue();
-    const std::optional<TAddressUses> found = TAddressUses::Find(project, wGrpAddr);
-    if (!found)
+        return RunRange(sub, project, range, found);
+    if (found.empty())
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
-                         "' has no group address " + GrpAddrText(wGrpAddr, sub.Form()));
-    WarnUnnumbered(project, found->Uses);
+                         "' has no group address " + GrpAddrText(range.FirstValue(), sub.Form()));
+    WarnUnnumbered(project, found.front().Uses);
     if (bJson)
-        WriteJson(std::cout, *found->pSubGroup, found->Uses, sub.Form());
+        WriteJson(std::cout, *found.front().pSubGroup, found.front().Uses, sub.Form());
     else
-        WriteText(std::cout, *found->pSubGroup, found->Uses, sub.Form());
+        WriteText(std::cout, *found.front().pSubGroup, found.front().Uses, sub.Form());
     ExpectAllRead(project);
     return 0;
 }
 
-int TUsesCommand::RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range)
+int TUsesCommand::RunRange(TSubcommand& sub, const TProjectTables& project, const TAddressRange& range,
+                           const std::vector<TAddressUses>& found)
 {
     const TGrpAddrForm form = sub.Form();
     const std::optional<TGroupTreeSnapshot> part = SnapshotWithin(project.Tree, range);
     if (!part)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no " + range.Describe(form));
-    const std::vector<TAddressUses> found = TAddressUses::Within(project, range);
     std::vector<TAddressUse> uses;
     for (const TAddressUses& address : found)
         uses.insert(uses.end(), address.Uses.begin(), address.Uses.end());
