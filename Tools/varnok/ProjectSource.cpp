@@ -58,9 +58,12 @@ TProjectSource::TProjectSource(const std::string& strPathArg, std::optional<int3
         const std::string strText = TFileText::Read(strPath);
         if (!LooksLikeJson(strText)) // the parser's view of a text that is no JSON at all helps nobody
             throw TToolError("it is neither a project database nor a JSON export");
-        pMemory = std::make_unique<TSqliteHost>(":memory:", TSqliteHost::TOpenMode::Create);
-        ImportProjectJson(*pMemory, strText);
-        lProjectId = pMemory->Projects().front().lProjectId;
+        // SQLite's private temporary file (the empty path; removed when it
+        // is closed): only its page cache is held, not every page as an
+        // in-memory database holds them.
+        pImported = std::make_unique<TSqliteHost>("", TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(*pImported, strText);
+        lProjectId = pImported->Projects().front().lProjectId;
         if (lProjectIdArg && lProjectId != *lProjectIdArg)
             throw TToolError("it describes project " + std::to_string(lProjectId) + ", not project " +
                              std::to_string(*lProjectIdArg));
@@ -71,7 +74,7 @@ TProjectSource::~TProjectSource() = default;
 
 TSqliteDatabase& TProjectSource::Database()
 {
-    return pSession ? pSession->Host().Database() : pMemory->Database();
+    return pSession ? pSession->Host().Database() : pImported->Database();
 }
 
 TProjectModel TProjectSource::Model()

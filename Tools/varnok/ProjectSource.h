@@ -1,8 +1,8 @@
 // One side of a comparison or a merge: a project database (recognised by
 // the SQLite file header; opened read-only, one snapshot; the project given,
 // or its only one) or a JSON project description (read as `import` reads
-// it, into a private in-memory database, bounded as TFileText::Read bounds
-// files; with a project given it must be that one).
+// it, into a private temporary database file, bounded as TFileText::Read
+// bounds files; with a project given it must be that one).
 //
 // ReadProjectSource reads the whole project into a TProjectModel;
 // TProjectSource keeps the source open for a reader that takes it in parts
@@ -45,7 +45,7 @@ private:
     std::string strPath;
     int32_t lProjectId = 0;
     std::unique_ptr<TProjectSession> pSession; // a database file
-    std::unique_ptr<TSqliteHost> pMemory;      // a JSON description
+    std::unique_ptr<TSqliteHost> pImported;    // a JSON description
 };
 
 TProjectModel ReadProjectSource(const std::string& strPath, std::optional<int32_t> lProjectId);
