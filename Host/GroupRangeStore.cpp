@@ -1,6 +1,7 @@
 #include "GroupRangeStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
@@ -12,11 +13,6 @@ namespace {
 #define ETS_PLACE_JOIN                                                                                          \
     " FROM main_groups m JOIN middle_groups mi ON mi.main_group_id = m.id"                                       \
     " JOIN sub_groups s ON s.middle_group_id = mi.id"
-// The same rows read without any index: each sub group in id order, its
-// middle and main group by id.
-#define ETS_SCAN_JOIN                                                                                           \
-    " FROM sub_groups s NOT INDEXED CROSS JOIN middle_groups mi NOT INDEXED CROSS JOIN main_groups m NOT INDEXED" \
-    " ON mi.id = s.middle_group_id AND m.id = mi.main_group_id"
 #define ETS_PLACE_WHERE                                                                                          \
     " WHERE m.project_id = ?1 AND (?2 < 0 OR m.number = ?2) AND (?3 < 0 OR mi.number = ?3)"                     \
     " AND (?4 < 0 OR s.number = ?4)"
@@ -106,21 +102,71 @@ TGroupRangeStore::TGroupRangeStore(TSqliteDatabase& db) : Db(db)
 
 std::vector<TStoredAddress> TGroupRangeStore::Addresses(int32_t lProjectId, const TGroupAddressText* pPlace)
 {
-    // Every sub group in id order, its groups by their ids: a read-only
-    // connection then believes no index (nothing to check first), and the
-    // address order is made here.
-    TSqliteStatement statement(Db, "SELECT s.id, mi.id, m.id, m.number, mi.number, s.number, s.name" ETS_SCAN_JOIN
-                                   ETS_PLACE_WHERE,
-                               TSqliteDatabase::TIndexUse::None);
-    BindPlace(statement, lProjectId, pPlace);
     std::vector<TStoredAddress> addresses;
-    while (statement.Step())
-        addresses.push_back({Id(statement, 0), Id(statement, 1), Id(statement, 2), AddressOf(statement, 3),
-                             statement.Text(6)});
-    std::stable_sort(addresses.begin(), addresses.end(), [](const TStoredAddress& a, const TStoredAddress& b) {
+    EachSubGroupWithin(lProjectId, pPlace, true, [&](const TStoredAddress& address) { addresses.push_back(address); });
+    // Ids are mostly given in address order already.
+    const auto byAddress = [](const TStoredAddress& a, const TStoredAddress& b) {
         return a.Address.Value() < b.Address.Value();
-    });
+    };
+    if (!std::is_sorted(addresses.begin(), addresses.end(), byAddress))
+        std::stable_sort(addresses.begin(), addresses.end(), byAddress);
     return addresses;
+}
+
+std::vector<uint16_t> TGroupRangeStore::AddressValues(int32_t lProjectId, const TGroupAddressText* pPlace)
+{
+    std::vector<uint16_t> values;
+    EachSubGroupWithin(lProjectId, pPlace, false,
+                       [&](const TStoredAddress& address) { values.push_back(address.Address.Value()); });
+    return values;
+}
+
+// The project's middle groups inside pPlace by id, then every sub group in
+// id order, each with its middle group looked up here: no index is read (a
+// read-only connection then checks no table first), and no row is sought.
+void TGroupRangeStore::EachSubGroupWithin(int32_t lProjectId, const TGroupAddressText* pPlace, bool bNames,
+                                          const std::function<void(const TStoredAddress&)>& take)
+{
+    struct TMiddle {
+        int32_t lMainGroupId;
+        int lMain;
+        int lMiddle;
+    };
+    std::unordered_map<int32_t, TMiddle> middles;
+    {
+        TSqliteStatement statement(Db,
+                                   "SELECT mi.id, m.id, m.number, mi.number FROM middle_groups mi NOT INDEXED"
+                                   " CROSS JOIN main_groups m NOT INDEXED ON m.id = mi.main_group_id"
+                                   " WHERE m.project_id = ?1 AND (?2 < 0 OR m.number = ?2) AND (?3 < 0 OR mi.number = ?3)",
+                                   TSqliteDatabase::TIndexUse::None);
+        const bool bMiddle = pPlace && pPlace->Level != TGroupLevel::Main;
+        statement.Bind(1, lProjectId).Bind(2, pPlace ? pPlace->lMain : -1).Bind(3, bMiddle ? pPlace->lMiddle : -1);
+        while (statement.Step())
+            middles.emplace(Id(statement, 0), TMiddle{Id(statement, 1), static_cast<int>(statement.Int(2)),
+                                                      static_cast<int>(statement.Int(3))});
+    }
+    if (middles.empty())
+        return;
+    const int lSub = pPlace && pPlace->Level == TGroupLevel::Sub ? pPlace->lSub : -1;
+    TSqliteStatement statement(Db,
+                               bNames ? "SELECT id, middle_group_id, number, name FROM sub_groups NOT INDEXED"
+                                      : "SELECT id, middle_group_id, number FROM sub_groups NOT INDEXED",
+                               TSqliteDatabase::TIndexUse::None);
+    TStoredAddress address;
+    while (statement.Step()) {
+        const auto middle = middles.find(Id(statement, 1));
+        if (middle == middles.end() || (lSub >= 0 && statement.Int(2) != lSub))
+            continue;
+        address.lId = Id(statement, 0);
+        address.lMiddleGroupId = middle->first;
+        address.lMainGroupId = middle->second.lMainGroupId;
+        address.Address.lMain = middle->second.lMain;
+        address.Address.lMiddle = middle->second.lMiddle;
+        address.Address.lSub = static_cast<int>(statement.Int(2));
+        if (bNames)
+            address.strName = statement.Text(3);
+        take(address);
+    }
 }
 
 std::optional<TStoredGroup> TGroupRangeStore::Group(int32_t lProjectId, const TGroupAddressText& place)

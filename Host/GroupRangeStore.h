@@ -13,6 +13,7 @@
 #define VARNOKEXT_HOST_GROUPRANGESTORE_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     // The addresses of the project inside pPlace (a main group, a middle
     // group or one address; null: the whole project), in address order.
     std::vector<TStoredAddress> Addresses(int32_t lProjectId, const TGroupAddressText* pPlace);
+    // The values of the same addresses (without names), in no set order.
+    std::vector<uint16_t> AddressValues(int32_t lProjectId, const TGroupAddressText* pPlace);
     // The group at a place: the main group of 1/-/-, the middle group of
     // 1/2/-, the sub group of 1/2/3; nullopt when the project has none.
     std::optional<TStoredGroup> Group(int32_t lProjectId, const TGroupAddressText& place);
@@ -103,6 +106,9 @@ public:
     void Delete(TGroupLevel level, int32_t lId);
 
 private:
+    void EachSubGroupWithin(int32_t lProjectId, const TGroupAddressText* pPlace, bool bNames,
+                            const std::function<void(const TStoredAddress&)>& take);
+
     TSqliteDatabase& Db;
 };
 

@@ -8,8 +8,8 @@ std::vector<TGroupAddressText> FreeAddresses(TSqliteDatabase& db, int32_t lProje
                                              size_t nCount)
 {
     std::vector<bool> taken(TGroupAddressText::lFreeMax + 1, false);
-    for (const TStoredAddress& address : TGroupRangeStore(db).Addresses(lProjectId, range.Place()))
-        taken[address.Address.Value()] = true;
+    for (uint16_t wValue : TGroupRangeStore(db).AddressValues(lProjectId, range.Place()))
+        taken[wValue] = true;
     std::vector<TGroupAddressText> free;
     for (uint32_t uValue = range.FirstValue(); uValue <= range.LastValue() && free.size() < nCount; ++uValue)
         if (!taken[uValue])

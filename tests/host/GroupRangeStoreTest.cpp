@@ -3,6 +3,7 @@
 // following).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,27 @@ TEST_F(GroupRangeStore, AddressesOfEachKindOfPlaceInAddressOrder)
         SCOPED_TRACE(c.szPlace ? c.szPlace : "project");
         EXPECT_EQ(IdsAt(c.szPlace), c.Ids);
     }
+}
+
+// The reads go by the tables' ids, not their indexes: rows whose ids do not
+// follow the address order still come in address order, each address once,
+// and another project's addresses never.
+TEST_F(GroupRangeStore, AddressesWhoseIdsDoNotFollowTheirOrder)
+{
+    Host->Database().Exec("INSERT INTO sub_groups (id, middle_group_id, number, name) VALUES (5, 120, 7, 'Low id'),"
+                          " (9000, 100, 3, 'High id');"
+                          "INSERT INTO projects (id, name) VALUES (2, 'Other');"
+                          "INSERT INTO main_groups (id, project_id, number) VALUES (40, 2, 1);"
+                          "INSERT INTO middle_groups (id, main_group_id, number) VALUES (400, 40, 2);"
+                          "INSERT INTO sub_groups (id, middle_group_id, number) VALUES (4, 400, 6)",
+                          "adding addresses");
+    EXPECT_EQ(IdsAt(nullptr), (std::vector<int32_t>{1000, 9000, 1009, 1201, 1205, 5, 2104, 3007}));
+    EXPECT_EQ(IdsAt("1/2/-"), (std::vector<int32_t>{1201, 1205, 5}));
+    EXPECT_EQ(IdsAt("1/2/7"), (std::vector<int32_t>{5}));
+    const TGroupAddressText middle = *TGroupAddressText::Parse("1/2/-", true);
+    std::vector<uint16_t> values = Store().AddressValues(1, &middle);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<uint16_t>{0x0A01, 0x0A05, 0x0A07}));
 }
 
 TEST_F(GroupRangeStore, UsesNameTheDeviceAndTheObject)
