@@ -3,10 +3,10 @@
 // delete use) in runs of up to RUN_MAX blocks, whatever the cache keeps (a
 // new chunk is cut only when it keeps none), so that a load locks the cache
 // once per run rather than once per node; the blocks a load did not use go
-// back when the supply ends. While a node is made, the next block's lines
-// are fetched ahead, so that copying the next record does not wait for
-// memory. A node it makes is freed as any sub group (delete). Internal to
-// the library; one supply per load, not shared between threads.
+// back when the supply ends. While a node is made, the lines of the block
+// two ahead are fetched, so that copying a record does not wait for memory.
+// A node it makes is freed as any sub group (delete). Internal to the
+// library; one supply per load, not shared between threads.
 #ifndef VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 #define VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 
@@ -40,8 +40,9 @@ public:
     {
         if (dwNext == dwCount)
             TakeRun();
-        if (dwNext + 1 < dwCount)
-            PrefetchForWrite(Blocks[dwNext + 1]);
+        // Two nodes ahead: a node's time is about as long as memory takes.
+        if (dwNext + 2 < dwCount)
+            PrefetchForWrite(Blocks[dwNext + 2]);
         // The constructor cannot throw, so the block cannot be lost here.
         return ::new (Blocks[dwNext++]) TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr);
     }
@@ -58,7 +59,7 @@ private:
     // A new run from the cache (the current one is used up).
     void TakeRun();
     // Asks the processor to fetch every line of the block at pBlock for
-    // writing, so that the node made there next does not wait for memory;
+    // writing, so that the node made there does not wait for memory;
     // nothing where the compiler has no way to ask.
     static void PrefetchForWrite(const void* pBlock)
     {
