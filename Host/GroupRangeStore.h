@@ -3,9 +3,10 @@
 // project, the device objects that link them, and the changes of the plan
 // edits (rename, move, merge, unlink, delete a group).
 //
-// Each operation is one statement (a few for a merge), whatever the number
-// of addresses it touches: a move changes the number or the parent of one
-// group, and the sub group ids stay, so every link follows. Works on the
+// Each operation is one statement (a few for a merge, two for the address
+// reads, which read no index), whatever the number of addresses it touches:
+// a move changes the number or the parent of one group, and the sub group
+// ids stay, so every link follows. Works on the
 // caller's open database inside the caller's transaction; it begins none
 // itself. Failures are THostError (a database failure or a refused key:
 // the caller checks first what it wants to name).

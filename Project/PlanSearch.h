@@ -6,7 +6,8 @@
 //
 // Answers groups and addresses in address order, then devices, each
 // followed by its objects in object number order. An empty text finds
-// nothing. Three reads. THostError on a database failure.
+// nothing. Four reads, through no index (a read-only connection checks no
+// table for them). THostError on a database failure.
 #ifndef VARNOKEXT_PROJECT_PLANSEARCH_H
 #define VARNOKEXT_PROJECT_PLANSEARCH_H
 
