@@ -1,6 +1,7 @@
 #include "GroupRangeStore.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 #include "SqliteDatabase.h"
@@ -235,18 +236,27 @@ std::vector<TStoredUse> TGroupRangeStore::Uses(int32_t lProjectId, const TGroupA
     return uses;
 }
 
-std::vector<TStoredNamed> TGroupRangeStore::DevicesAndObjects(int32_t lProjectId)
+std::vector<TStoredNamed> TGroupRangeStore::DevicesAndObjects(int32_t lProjectId,
+                                                                const std::function<bool(const std::string&)>& bWanted)
 {
     TSqliteStatement statement(
         Db, "SELECT d.id, 0, 0, d.name FROM devices d NOT INDEXED WHERE d.project_id = ?1"
             " UNION ALL SELECT d.id, o.id, c.number, c.name FROM device_objects o NOT INDEXED"
             " CROSS JOIN devices d NOT INDEXED ON d.id = o.device_id CROSS JOIN comm_objects c NOT INDEXED"
-            " ON c.id = o.comm_object_id WHERE d.project_id = ?1 ORDER BY 1, 3, 2",
+            " ON c.id = o.comm_object_id WHERE d.project_id = ?1",
         TSqliteDatabase::TIndexUse::None);
     statement.Bind(1, lProjectId);
     std::vector<TStoredNamed> named;
-    while (statement.Step())
-        named.push_back({Id(statement, 0), Id(statement, 1), static_cast<int>(statement.Int(2)), statement.Text(3)});
+    while (statement.Step()) {
+        std::string strName = statement.Text(3);
+        if (bWanted(strName))
+            named.push_back({Id(statement, 0), Id(statement, 1), static_cast<int>(statement.Int(2)), std::move(strName)});
+    }
+    // A device (object id 0, number 0) before its objects, they by number.
+    std::stable_sort(named.begin(), named.end(), [](const TStoredNamed& a, const TStoredNamed& b) {
+        return std::tie(a.lDeviceId, a.lObjectNumber, a.lDeviceObjectId) <
+               std::tie(b.lDeviceId, b.lObjectNumber, b.lDeviceObjectId);
+    });
     return named;
 }
 

@@ -84,8 +84,10 @@ public:
     // address order, then device, object number and link id.
     std::vector<TStoredUse> Uses(int32_t lProjectId, const TGroupAddressText* pPlace);
     // The project's devices and device objects (named after their
-    // communication object), in device and object order.
-    std::vector<TStoredNamed> DevicesAndObjects(int32_t lProjectId);
+    // communication object) whose name bWanted takes, in device and object
+    // order (the others are never kept).
+    std::vector<TStoredNamed> DevicesAndObjects(int32_t lProjectId,
+                                                const std::function<bool(const std::string&)>& bWanted);
     // Every main and middle group of the project, main groups first.
     std::vector<TStoredGroup> MainAndMiddleGroups(int32_t lProjectId);
 

@@ -68,9 +68,8 @@ std::vector<TPlanMatch> FindInPlan(TSqliteDatabase& db, int32_t lProjectId, cons
     std::stable_sort(matches.begin(), matches.end(),
                      [](const TPlanMatch& a, const TPlanMatch& b) { return TreeOrder(a) < TreeOrder(b); });
 
-    for (const TStoredNamed& named : store.DevicesAndObjects(lProjectId)) {
-        if (!matcher.ByName(named.strName))
-            continue;
+    for (const TStoredNamed& named :
+         store.DevicesAndObjects(lProjectId, [&](const std::string& strName) { return matcher.ByName(strName); })) {
         const bool bObject = named.lDeviceObjectId != 0;
         matches.push_back({bObject ? TPlanMatch::TKind::Object : TPlanMatch::TKind::Device, {},
                            bObject ? named.lDeviceObjectId : named.lDeviceId, named.lDeviceId, named.lObjectNumber,
