@@ -84,12 +84,61 @@ std::string DetailsText(const TGroupAddressDetails& details)
     return strText;
 }
 
+// The parameter values and objects of each device of a model, by id.
+struct TDeviceIndex {
+    std::map<int32_t, std::vector<int32_t>> Parameters, Objects;
+
+    explicit TDeviceIndex(const TProjectModel& model)
+    {
+        for (const auto& parameter : model.DeviceParameters)
+            Parameters[parameter.second.lDeviceId].push_back(parameter.first);
+        for (const auto& object : model.DeviceObjects)
+            Objects[object.second.lDeviceId].push_back(object.first);
+    }
+    static const std::vector<int32_t>& Of(const std::map<int32_t, std::vector<int32_t>>& index, int32_t lDeviceId)
+    {
+        static const std::vector<int32_t> None;
+        const auto found = index.find(lDeviceId);
+        return found == index.end() ? None : found->second;
+    }
+};
+
+// One device's rows of a model (index: the model's), the links by
+// the merged ids of their sub groups when pSubIds maps them.
+TDeviceRows RowsOf(const TProjectModel& model, const TDeviceIndex& index, int32_t lDeviceId,
+                   const std::map<int32_t, int32_t>* pSubIds)
+{
+    TDeviceRows rows;
+    for (const int32_t lId : TDeviceIndex::Of(index.Parameters, lDeviceId))
+        rows.Parameters.insert(*model.DeviceParameters.find(lId));
+    for (const int32_t lId : TDeviceIndex::Of(index.Objects, lDeviceId))
+        rows.Objects.insert(*model.DeviceObjects.find(lId));
+    // An object's links are next to each other, in the order of their sub groups.
+    for (const auto& object : rows.Objects)
+        for (auto link = model.Links.lower_bound(TLinkKey{object.first, INT32_MIN});
+             link != model.Links.end() && link->first.first == object.first; ++link) {
+            const int32_t lSub = pSubIds ? pSubIds->at(link->first.second) : link->first.second;
+            rows.Links[TLinkKey{link->first.first, lSub}] = link->second;
+        }
+    return rows;
+}
+
+// A model's rows of one device added to another model.
+void AddDeviceRows(TProjectModel& model, const TDeviceRows& rows)
+{
+    model.DeviceParameters.insert(rows.Parameters.begin(), rows.Parameters.end());
+    model.DeviceObjects.insert(rows.Objects.begin(), rows.Objects.end());
+    model.Links.insert(rows.Links.begin(), rows.Links.end());
+}
+
 class TMerger {
 public:
-    TMerger(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner, TNewGroupIds newIds,
-            const TIdFree& idFree)
-        : Part(part), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree), Index(here),
-          PartIndex(part), MergedIndex(here)
+    // readPart(model, id) adds the part's rows of device id to model (an
+    // empty one of the part's project).
+    TMerger(const TProjectModel& here, const TProjectModel& part, const TReadDeviceRows& readPart,
+            TMergeWinner winner, TNewGroupIds newIds, const TIdFree& idFree)
+        : Part(part), ReadPart(readPart), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree),
+          Index(here), MergedIndex(here)
     {
         Result.Merged = here;
     }
@@ -221,43 +270,14 @@ private:
         }
     }
 
-    // The parameter values and objects of each device of a model, by id.
-    struct TDeviceIndex {
-        std::map<int32_t, std::vector<int32_t>> Parameters, Objects;
-
-        explicit TDeviceIndex(const TProjectModel& model)
-        {
-            for (const auto& parameter : model.DeviceParameters)
-                Parameters[parameter.second.lDeviceId].push_back(parameter.first);
-            for (const auto& object : model.DeviceObjects)
-                Objects[object.second.lDeviceId].push_back(object.first);
-        }
-        static const std::vector<int32_t>& Of(const std::map<int32_t, std::vector<int32_t>>& index, int32_t lDeviceId)
-        {
-            static const std::vector<int32_t> None;
-            const auto found = index.find(lDeviceId);
-            return found == index.end() ? None : found->second;
-        }
-    };
-
-    // One device's rows of a model (index: the model's), the links by
-    // the merged ids of their sub groups when pSubIds maps them.
-    static TDeviceRows RowsOf(const TProjectModel& model, const TDeviceIndex& index, int32_t lDeviceId,
-                              const std::map<int32_t, int32_t>* pSubIds)
+    // The part's rows of one device, read for it alone, the links by the
+    // merged ids of their sub groups.
+    TDeviceRows PartRowsOf(int32_t lDeviceId) const
     {
-        TDeviceRows rows;
-        for (const int32_t lId : TDeviceIndex::Of(index.Parameters, lDeviceId))
-            rows.Parameters.insert(*model.DeviceParameters.find(lId));
-        for (const int32_t lId : TDeviceIndex::Of(index.Objects, lDeviceId))
-            rows.Objects.insert(*model.DeviceObjects.find(lId));
-        // An object's links are next to each other, in the order of their sub groups.
-        for (const auto& object : rows.Objects)
-            for (auto link = model.Links.lower_bound(TLinkKey{object.first, INT32_MIN});
-                 link != model.Links.end() && link->first.first == object.first; ++link) {
-                const int32_t lSub = pSubIds ? pSubIds->at(link->first.second) : link->first.second;
-                rows.Links[TLinkKey{link->first.first, lSub}] = link->second;
-            }
-        return rows;
+        TProjectModel device;
+        device.lProjectId = Part.lProjectId;
+        ReadPart(device, lDeviceId);
+        return RowsOf(device, TDeviceIndex(device), lDeviceId, &SubIds);
     }
 
     // Rows one device (lDeviceId) takes that no row holds yet.
@@ -287,7 +307,7 @@ private:
 
     void MergeDevice(int32_t lDeviceId, const TDeviceRow& partRow)
     {
-        const TDeviceRows partRows = RowsOf(Part, PartIndex, lDeviceId, &SubIds);
+        const TDeviceRows partRows = PartRowsOf(lDeviceId);
         const auto existing = Merged().Devices.find(lDeviceId);
         if (existing == Merged().Devices.end()) {
             Merged().Devices[lDeviceId] = partRow;
@@ -307,11 +327,12 @@ private:
     }
 
     const TProjectModel& Part;
+    const TReadDeviceRows& ReadPart;
     bool bPartWins;
     TNewGroupIds NewIds;
     const TIdFree& IdFree;
     TGroupIndex Index;
-    TDeviceIndex PartIndex, MergedIndex; // MergedIndex follows Result.Merged
+    TDeviceIndex MergedIndex; // follows Result.Merged
     TMergeResult Result;
     std::map<int32_t, int32_t> MainIds, MiddleIds, SubIds; // part id -> merged id
 };
@@ -321,6 +342,17 @@ private:
 TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner,
                            TNewGroupIds newIds, const TIdFree& idFree)
 {
-    ExpectSameAddressForm(here, part);
-    return TMerger(here, part, winner, newIds, idFree).Merge();
+    const TDeviceIndex index(part);
+    const TReadDeviceRows copyRows = [&part, &index](TProjectModel& device, int32_t lDeviceId) {
+        AddDeviceRows(device, RowsOf(part, index, lDeviceId, nullptr));
+    };
+    return MergedProjectDeviceByDevice(here, part, copyRows, winner, newIds, idFree);
+}
+
+TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProjectModel& partOutline,
+                                         const TReadDeviceRows& readPart, TMergeWinner winner, TNewGroupIds newIds,
+                                         const TIdFree& idFree)
+{
+    ExpectSameAddressForm(here, partOutline);
+    return TMerger(here, partOutline, readPart, winner, newIds, idFree).Merge();
 }

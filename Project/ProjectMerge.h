@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "PlanUpdate.h"
+#include "ProjectDiff.h"
 #include "ProjectModel.h"
 
 enum class TMergeWinner { None, Here, Part };
@@ -54,5 +55,13 @@ using TIdFree = std::function<bool(const char* szTable, int32_t lId)>;
 
 TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part, TMergeWinner winner,
                            TNewGroupIds newIds, const TIdFree& idFree);
+
+// MergedProject of a part read without its devices' parameter values,
+// objects and links (ReadProjectModelOutline): readPart(model, id) adds
+// those of one device to an empty model of the part's project; they are
+// merged and dropped before the next device's are read. The same result.
+TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProjectModel& partOutline,
+                                         const TReadDeviceRows& readPart, TMergeWinner winner, TNewGroupIds newIds,
+                                         const TIdFree& idFree);
 
 #endif

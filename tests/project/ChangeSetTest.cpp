@@ -183,6 +183,48 @@ TEST(PlanUpdateAndMergeProperty, MergedProjectsApply)
     }
 }
 
+// A part read one device at a time (its rows, some another device's in
+// this project, read for each device alone) merges as the whole part does:
+// the same result and the same conflicts, whichever side wins.
+TEST(PlanUpdateAndMergeProperty, MergingDeviceByDeviceIsMergingTheWholePart)
+{
+    std::mt19937 random(31);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    const TIdFree someIdsFree = [](const char*, int32_t lId) { return lId % 3 != 0; };
+    const auto conflictTexts = [](const TMergeResult& merge) {
+        std::vector<std::vector<std::string>> texts;
+        for (const TMergeConflict& conflict : merge.Conflicts)
+            texts.push_back({conflict.strWhat, conflict.strHere, conflict.strPart});
+        return texts;
+    };
+    for (int iRound = 0; iRound < 200; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        const TProjectModel here = draw.Project();
+        TProjectModel drawn = here;
+        if (iRound % 2) // else the project with its rows handed to other devices
+            drawn = draw.Project();
+        std::vector<int32_t> devices;
+        for (const auto& device : drawn.Devices)
+            devices.push_back(device.first);
+        for (auto& [lId, row] : drawn.DeviceObjects)
+            if (lId % 2 && !devices.empty())
+                row.lDeviceId = devices[static_cast<size_t>(lId) % devices.size()];
+        TSqliteHost host(":memory:", TSqliteHost::TOpenMode::Create);
+        const TProjectModel part = InMemory(drawn, host);
+        const TProjectModel outline = ReadProjectModelOutline(host.Database(), 1);
+        const TReadDeviceRows readPart = [&host](TProjectModel& model, int32_t lDeviceId) {
+            ReadDeviceRows(host.Database(), model, lDeviceId);
+        };
+        for (TMergeWinner winner : {TMergeWinner::None, TMergeWinner::Here, TMergeWinner::Part}) {
+            const TMergeResult whole = MergedProject(here, part, winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
+            const TMergeResult byDevice =
+                MergedProjectDeviceByDevice(here, outline, readPart, winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
+            EXPECT_TRUE(byDevice.Merged.SameContent(whole.Merged));
+            EXPECT_EQ(conflictTexts(byDevice), conflictTexts(whole));
+        }
+    }
+}
+
 class ChangeSetApplyTest : public THostFixture {
 protected:
     TProjectModel Now() { return ReadProjectModel(Host->Database(), 1); }

@@ -65,14 +65,18 @@ void TMergeCommand::Declare(TSubcommand& sub)
 
 int TMergeCommand::Run(TSubcommand& sub)
 {
-    const TProjectModel part = ReadProjectSource(strPartPath, lPartProjectId);
+    // The part's devices' rows (most of a large part) are merged one device at a time.
+    TProjectSource source(strPartPath, lPartProjectId);
+    const TProjectModel part = source.Outline();
     TProjectChange change(sub.DbPath(), lProjectId, bDryRun);
     const TMergeWinner winner =
         strTake.empty() ? TMergeWinner::None : strTake == "part" ? TMergeWinner::Part : TMergeWinner::Here;
     TSqliteDatabase& db = change.Database();
     const TMergeResult merge =
-        MergedProject(change.Current(), part, winner, TNewGroupIds::AboveAllIn(db),
-                      [&db](const char* szTable, int32_t lId) { return !TGroupStore::HasRow(db, szTable, lId); });
+        MergedProjectDeviceByDevice(
+            change.Current(), part, [&source](TProjectModel& model, int32_t lId) { source.AddDeviceRows(model, lId); },
+            winner, TNewGroupIds::AboveAllIn(db),
+            [&db](const char* szTable, int32_t lId) { return !TGroupStore::HasRow(db, szTable, lId); });
     if (!merge.Conflicts.empty() && winner == TMergeWinner::None)
         throw TToolError("merge refused: " + CountedText(merge.Conflicts.size(), "conflict") +
                          " (--take here or --take part says which side wins; nothing written):" +
