@@ -24,7 +24,7 @@ void AddUsesOf(const TDeviceSummary& device, const TDeviceTables& tables, const 
                std::vector<TAddressUses>& found)
 {
     for (const TObjectRow& object : tables.Objects)
-        for (const TLinkRow& link : object.Links) {
+        for (const TObjectLink& link : object.Links) {
             const auto it = indexOfId.find(link.lSubGroupId);
             if (it != indexOfId.end())
                 found[it->second].Uses.push_back(

@@ -31,8 +31,8 @@
 
 struct TAddressUse {
     const TDeviceSummary* pDevice;
-    TObjectRow Object; // without its links
-    TLinkRow Link;     // its uGroupNumber is 0 when the device's table cannot be numbered
+    TObjectRow Object;  // without its links
+    TObjectLink Link;   // its uGroupNumber is 0 when the device's table cannot be numbered
 };
 
 class TAddressUses {

@@ -47,7 +47,10 @@ struct TAssociationRow {
     std::string strObjectName;
 };
 
-struct TLinkRow {
+// One link of a device object, as a device's tables read it. Its own name:
+// TLinkRow is the project model's row of the links table, and two types of
+// one name in one library are an ODR violation waiting to bite.
+struct TObjectLink {
     int32_t lSubGroupId;   // the linked sub group's id, as the link record holds it
     uint16_t wGrpAddr;     // the value the map gave it (0 when the id is not in the map)
     uint16_t wLinkFlag;
@@ -58,7 +61,7 @@ struct TObjectRow {
     int32_t lDeviceObjectId;
     unsigned uObjectNumber; // the communication object's number, as the association table counts it
     std::string strObjectName;
-    std::vector<TLinkRow> Links; // in host order
+    std::vector<TObjectLink> Links; // in host order
 };
 
 class TDeviceTables {

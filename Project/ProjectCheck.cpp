@@ -352,7 +352,7 @@ void TProjectCheck::TFacts::ReadDevice(const TProjectTables::TDeviceEntry& entry
     const bool bLinks = Wants(szUnusedGroupAddress) || Wants(szNoSendingObject);
     const bool bUnlinked = Wants(szUnlinkedObject);
     for (const TObjectRow& object : entry.Tables->Objects) {
-        for (const TLinkRow& link : object.Links) {
+        for (const TObjectLink& link : object.Links) {
             if (bMissing && Tables.GrpAddrMap.count(link.lSubGroupId) == 0)
                 Stored(szMissingGroupAddress)
                     .push_back({szMissingGroupAddress,

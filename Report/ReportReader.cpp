@@ -54,7 +54,7 @@ TReportDevice ReadDevice(TSqliteHost& host, const TDeviceSummary& summary, const
                                            row.strGroupAddressName, row.strObjectName});
         for (const TObjectRow& object : pTables->Objects) {
             TReportObject reportObject{object.lDeviceObjectId, object.uObjectNumber, object.strObjectName, {}};
-            for (const TLinkRow& link : object.Links)
+            for (const TObjectLink& link : object.Links)
                 reportObject.Links.push_back({link.wGrpAddr, link.wLinkFlag});
             device.Objects.push_back(std::move(reportObject));
         }
@@ -75,7 +75,7 @@ void AddUsers(const TDeviceTables& tables, uint32_t uDevice, const TAddressById&
 {
     const std::vector<TObjectRow>& objects = tables.Objects;
     for (size_t o = 0; o < objects.size(); ++o)
-        for (const TLinkRow& link : objects[o].Links) {
+        for (const TObjectLink& link : objects[o].Links) {
             const auto found = addressById.find(link.lSubGroupId);
             if (found != addressById.end())
                 found->second->Users.push_back({uDevice, static_cast<uint32_t>(o), link.wLinkFlag});

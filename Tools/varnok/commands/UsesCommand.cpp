@@ -50,7 +50,7 @@ private:
     bool bJson = false;
 };
 
-std::string GroupText(const TLinkRow& link)
+std::string GroupText(const TObjectLink& link)
 {
     return link.uGroupNumber == 0 ? "-" : std::to_string(link.uGroupNumber);
 }
