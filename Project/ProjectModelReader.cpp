@@ -31,16 +31,30 @@ struct TRowFilter {
 // added, each handed to read.
 template <class TRead>
 void ForEachRow(TSqliteDatabase& db, const std::string& strSql, int32_t lProjectId, TRead read,
-                const TRowFilter& filter = {})
+                const TRowFilter& filter = {}, TSqliteDatabase::TIndexUse indexUse = TSqliteDatabase::TIndexUse::Any)
 {
     const std::string strFiltered = strSql + (filter.bActive ? filter.szCondition : "");
-    TSqliteStatement statement(db, strFiltered.c_str());
+    TSqliteStatement statement(db, strFiltered.c_str(), indexUse);
     statement.Bind(1, lProjectId);
     if (filter.bActive)
         statement.Bind(2, filter.lValue);
     while (statement.Step())
         read(statement);
 }
+
+// How a read of whole tables avoids every index (NOT INDEXED; rows by id
+// still go by rowid), so that a read-only connection checks none first; a
+// filtered read may use them.
+struct TWholeTableRead {
+    const char* szNoIndex;
+    TSqliteDatabase::TIndexUse IndexUse;
+
+    explicit TWholeTableRead(bool bWhole)
+        : szNoIndex(bWhole ? " NOT INDEXED" : ""),
+          IndexUse(bWhole ? TSqliteDatabase::TIndexUse::None : TSqliteDatabase::TIndexUse::Any)
+    {
+    }
+};
 
 int32_t Int32(const TSqliteStatement& row, int lColumn)
 {
@@ -57,30 +71,33 @@ int Number(const TSqliteStatement& row, int lColumn)
 void ReadGroups(TSqliteDatabase& db, TProjectModel& model, std::optional<int> mainNumber = std::nullopt)
 {
     const TRowFilter filter{" AND g.number = ?2", mainNumber};
+    const TWholeTableRead whole(!mainNumber);
     ForEachRow(db,
-               "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
-                   " FROM main_groups g WHERE g.project_id = ?1",
+               "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") + " FROM main_groups g" +
+                   whole.szNoIndex + " WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.MainGroups[Int32(row, 0)] = TMainGroupRow{Number(row, 1), row.Text(2), row.Text(3)};
                },
-               filter);
+               filter, whole.IndexUse);
     ForEachRow(db,
                "SELECT m.id, m.main_group_id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
-                   " FROM middle_groups m JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
+                   " FROM middle_groups m" + whole.szNoIndex + " JOIN main_groups g" + whole.szNoIndex +
+                   " ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.MiddleGroups[Int32(row, 0)] =
                        TMiddleGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), row.Text(4)};
                },
-               filter);
+               filter, whole.IndexUse);
     ForEachRow(db,
                "SELECT s.id, s.middle_group_id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
-                   " FROM sub_groups s JOIN middle_groups m ON m.id = s.middle_group_id "
-                   "JOIN main_groups g ON g.id = m.main_group_id WHERE g.project_id = ?1",
+                   " FROM sub_groups s" + whole.szNoIndex + " JOIN middle_groups m" + whole.szNoIndex +
+                   " ON m.id = s.middle_group_id JOIN main_groups g" + whole.szNoIndex +
+                   " ON g.id = m.main_group_id WHERE g.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.SubGroups[Int32(row, 0)] =
                        TSubGroupRow{Int32(row, 1), Number(row, 2), row.Text(3), TGroupAddressDetails::FromRow(row, 4)};
                },
-               filter);
+               filter, whole.IndexUse);
     if (!mainNumber)
         return;
     ForEachRow(db,
@@ -96,27 +113,32 @@ void ReadGroups(TSqliteDatabase& db, TProjectModel& model, std::optional<int> ma
 
 void ReadDefinitions(TSqliteDatabase& db, TProjectModel& model)
 {
-    ForEachRow(db, "SELECT id, number, name, comm_object_key FROM parameters WHERE project_id = ?1",
+    const TWholeTableRead whole(true);
+    ForEachRow(db, "SELECT id, number, name, comm_object_key FROM parameters NOT INDEXED WHERE project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.Parameters[Int32(row, 0)] = TParameterRow{Number(row, 1), row.Text(2), Int32(row, 3)};
-               });
+               },
+               {}, whole.IndexUse);
     ForEachRow(db,
                "SELECT c.id, c.object_key, c.parameter_value, c.number, c.name, " + CommObjectTypeColumns(db, "c") +
-                   " FROM comm_objects c WHERE c.project_id = ?1",
+                   " FROM comm_objects c NOT INDEXED WHERE c.project_id = ?1",
                model.lProjectId, [&model](const TSqliteStatement& row) {
                    model.CommObjects[Int32(row, 0)] = TCommObjectRow{
                        Int32(row, 1), Int32(row, 2), Number(row, 3), row.Text(4), ValueTypeOfColumns(row, 5),
                        row.IsNull(7) ? std::nullopt : std::optional<int>(Number(row, 7))};
-               });
+               },
+               {}, whole.IndexUse);
 }
 
 // Every device's own row, or one's.
 void ReadDeviceList(TSqliteDatabase& db, TProjectModel& model, std::optional<int32_t> deviceId = std::nullopt)
 {
     const TRowFilter filter{" AND d.id = ?2", deviceId};
-    ForEachRow(db, "SELECT d.id, d.name FROM devices d WHERE d.project_id = ?1", model.lProjectId,
+    const TWholeTableRead whole(!deviceId);
+    ForEachRow(db, std::string("SELECT d.id, d.name FROM devices d") + whole.szNoIndex + " WHERE d.project_id = ?1",
+               model.lProjectId,
                [&model](const TSqliteStatement& row) { model.Devices[Int32(row, 0)] = TDeviceRow{row.Text(1)}; },
-               filter);
+               filter, whole.IndexUse);
 }
 
 // The parameter values, objects and their links of every device, or of one.
