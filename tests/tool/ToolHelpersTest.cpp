@@ -96,6 +96,11 @@ TEST(TextTable, AlignsColumnsByCharactersWithoutTrailingBlanks)
          "name     value\n"
          "a            1\n"
          "b     12345678\n"},
+        {"a control character is shown escaped and counted so", {{"name", false}, {"n", true}},
+         {{"a\tb", "1"}, {"x", "22"}}, "",
+         "name   n\n"
+         "a\\tb   1\n"
+         "x     22\n"},
         {"no rows: the titles alone", {{"only", false}}, {}, "", "only\n"},
     };
     for (const TCase& c : cases) {
@@ -106,6 +111,17 @@ TEST(TextTable, AlignsColumnsByCharactersWithoutTrailingBlanks)
         table.Write(out);
         EXPECT_EQ(out.str(), c.strWritten) << c.szWhat;
         EXPECT_EQ(table.RowCount(), c.Rows.size());
+
+        // Measured, then written row by row without holding them: the same text.
+        TTextTable streamed(c.Columns, c.strIndent);
+        for (const auto& row : c.Rows)
+            streamed.Measure(row);
+        std::ostringstream streamedOut;
+        streamed.WriteHeader(streamedOut);
+        for (const auto& row : c.Rows)
+            streamed.WriteRow(streamedOut, row);
+        EXPECT_EQ(streamedOut.str(), c.strWritten) << c.szWhat << " (streamed)";
+        EXPECT_EQ(streamed.RowCount(), 0u);
     }
 }
 

@@ -121,13 +121,19 @@ void WriteRangeText(std::ostream& out, const TAddressRange& range, const std::st
         return;
     TTextTable table({{"address", false}, {"name", false}, {"device", true}, {"device name", false},
                       {"object", true}, {"object name", false}, {"flag", true}, {"group", true}});
-    for (const TAddressUses& address : found)
-        for (const TAddressUse& use : address.Uses)
-            table.AddRow({GrpAddrText(address.pSubGroup->wGrpAddr, form), address.pSubGroup->strName,
-                          std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
-                          std::to_string(use.Object.uObjectNumber), use.Object.strObjectName,
-                          std::to_string(use.Link.wLinkFlag), GroupText(use.Link)});
-    table.Write(out);
+    // A range may have many uses: the table is measured, then written row by
+    // row, and never held.
+    const auto forEachRow = [&](auto take) {
+        for (const TAddressUses& address : found)
+            for (const TAddressUse& use : address.Uses)
+                take({GrpAddrText(address.pSubGroup->wGrpAddr, form), address.pSubGroup->strName,
+                      std::to_string(use.pDevice->lDeviceId), use.pDevice->strName,
+                      std::to_string(use.Object.uObjectNumber), use.Object.strObjectName,
+                      std::to_string(use.Link.wLinkFlag), GroupText(use.Link)});
+    };
+    forEachRow([&](std::vector<std::string> cells) { table.Measure(std::move(cells)); });
+    table.WriteHeader(out);
+    forEachRow([&](std::vector<std::string> cells) { table.WriteRow(out, std::move(cells)); });
 }
 
 void WriteRangeJson(std::ostream& out, const TAddressRange& range, const std::string& strName,
@@ -139,18 +145,21 @@ void WriteRangeJson(std::ostream& out, const TAddressRange& range, const std::st
     out << JsonText({{"range", range.Text(form)}, {"name", strName}, {"addresses", std::move(addresses)}}) << "\n";
 }
 
-void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUse>& uses)
+// The uses of every address found, in turn, as one list (a device warned of
+// once per run of its uses), without copying them into one.
+void WarnUnnumbered(const TProjectTables& project, const std::vector<TAddressUses>& found)
 {
     const TDeviceSummary* pWarned = nullptr;
-    for (const TAddressUse& use : uses) {
-        if (use.Link.uGroupNumber != 0 || use.pDevice == pWarned)
-            continue;
-        pWarned = use.pDevice;
-        TToolError::PrintWarning("device " + std::to_string(use.pDevice->lDeviceId) +
-                                 " links more group addresses than a group number counts (" +
-                                 std::to_string(TDeviceTables::nMaxNumberedGroupAddresses) +
-                                 "), so it has no group numbers (see varnok check)");
-    }
+    for (const TAddressUses& address : found)
+        for (const TAddressUse& use : address.Uses) {
+            if (use.Link.uGroupNumber != 0 || use.pDevice == pWarned)
+                continue;
+            pWarned = use.pDevice;
+            TToolError::PrintWarning("device " + std::to_string(use.pDevice->lDeviceId) +
+                                     " links more group addresses than a group number counts (" +
+                                     std::to_string(TDeviceTables::nMaxNumberedGroupAddresses) +
+                                     "), so it has no group numbers (see varnok check)");
+        }
     for (const TProjectTables::TDeviceEntry& entry : project.Devices)
         if (!entry.Tables)
             TToolError::PrintError(entry.strFailure);
@@ -190,7 +199,7 @@ int TUsesCommand::Run(TSubcommand& sub)
     if (found.empty())
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no group address " + GrpAddrText(range.FirstValue(), sub.Form()));
-    WarnUnnumbered(project, found.front().Uses);
+    WarnUnnumbered(project, found);
     if (bJson)
         WriteJson(std::cout, *found.front().pSubGroup, found.front().Uses, sub.Form());
     else
@@ -207,10 +216,7 @@ int TUsesCommand::RunRange(TSubcommand& sub, const TProjectTables& project, cons
     if (!part)
         throw TToolError("project " + std::to_string(sub.Project().lProjectId) + " '" + sub.Project().strName +
                          "' has no " + range.Describe(form));
-    std::vector<TAddressUse> uses;
-    for (const TAddressUses& address : found)
-        uses.insert(uses.end(), address.Uses.begin(), address.Uses.end());
-    WarnUnnumbered(project, uses);
+    WarnUnnumbered(project, found);
     if (bJson)
         WriteRangeJson(std::cout, range, RangeName(*part, range), found, form);
     else

@@ -27,11 +27,26 @@ public:
 
     void Write(std::ostream& out) const;
 
+    // The same table without holding its rows, for long ones: Measure every
+    // row first, then WriteHeader and WriteRow each of them again, in order.
+    void Measure(std::vector<std::string> cells);
+    void WriteHeader(std::ostream& out) const;
+    void WriteRow(std::ostream& out, std::vector<std::string> cells) const;
+
 private:
+    // The cells escaped to one line each, padded to the column count, with
+    // their widths appended to cellWidths.
+    std::vector<std::string> Cells(std::vector<std::string> cells, std::vector<size_t>& cellWidths) const;
+    void Widen(const size_t* pCellWidths);
+    void WriteLine(std::ostream& out, const std::vector<std::string>& cells, const size_t* pCellWidths) const;
+
     std::vector<TColumn> Columns;
     std::string strIndent;
     std::vector<std::vector<std::string>> Rows;
     std::vector<size_t> CellWidths; // row by row, column by column
+    std::vector<size_t> TitleWidths;
+    std::vector<size_t> Widths; // the widest cell of each column so far, its title's at least
+    mutable std::string strLineBuffer; // one line being made, reused
 };
 
 #endif
