@@ -168,29 +168,15 @@ public:
     // Copies the whole text into hFile; the errno of the failing read or write, else 0.
     int CopyTo(int hFile) const
     {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t nRead = ::read(File.Get(), buffer, sizeof(buffer));
-            if (nRead < 0 && errno == EINTR)
-                continue;
-            if (nRead <= 0)
-                return nRead < 0 ? errno : 0;
-            if (const int iError = WriteAll(hFile, buffer, static_cast<size_t>(nRead)); iError != 0)
-                return iError;
-        }
+        return CopyEach([hFile](const char* pData, size_t dwSize) { return WriteAll(hFile, pData, dwSize); });
     }
     // Copies the whole text into out; false if a read failed.
     bool CopyTo(std::ostream& out) const
     {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t nRead = ::read(File.Get(), buffer, sizeof(buffer));
-            if (nRead < 0 && errno == EINTR)
-                continue;
-            if (nRead <= 0)
-                return nRead == 0;
-            out.write(buffer, nRead);
-        }
+        return CopyEach([&out](const char* pData, size_t dwSize) {
+                   out.write(pData, static_cast<std::streamsize>(dwSize));
+                   return 0;
+               }) == 0;
     }
 
 private:
@@ -206,6 +192,23 @@ private:
         if (hFile >= 0)
             ::unlink(strPath.c_str()); // the descriptor keeps the file until it closes
         return hFile;
+    }
+    // Reads the whole text from its start, handing each piece to write (which
+    // returns an errno, or 0 to go on); the errno of the failing read or
+    // write, else 0.
+    template <class TWrite>
+    int CopyEach(TWrite write) const
+    {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t nRead = ::read(File.Get(), buffer, sizeof(buffer));
+            if (nRead < 0 && errno == EINTR)
+                continue;
+            if (nRead <= 0)
+                return nRead < 0 ? errno : 0;
+            if (const int iError = write(buffer, static_cast<size_t>(nRead)); iError != 0)
+                return iError;
+        }
     }
 
     TDescriptor File;
