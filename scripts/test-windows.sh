@@ -38,4 +38,7 @@ stop_wine() {
 }
 trap stop_wine EXIT
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-ctest --test-dir build/windows --output-on-failure --timeout 120 -j "$jobs"
+# A test under Wine now and then fails at once without a word (its process
+# never started: the server wineboot left lingers, then goes); such a test
+# gets one more run, a failing test fails both.
+ctest --test-dir build/windows --output-on-failure --timeout 120 -j "$jobs" --repeat until-pass:2
