@@ -198,21 +198,19 @@ TProjectModel ProjectRow(TSqliteDatabase& db, int32_t lProjectId)
 
 } // namespace
 
-TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
-{
-    TProjectModel model = ProjectRow(db, lProjectId);
-    ReadGroups(db, model);
-    ReadDefinitions(db, model);
-    ReadDevices(db, model);
-    return model;
-}
-
 TProjectModel ReadProjectModelOutline(TSqliteDatabase& db, int32_t lProjectId)
 {
     TProjectModel model = ProjectRow(db, lProjectId);
     ReadGroups(db, model);
     ReadDefinitions(db, model);
     ReadDeviceList(db, model);
+    return model;
+}
+
+TProjectModel ReadProjectModel(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TProjectModel model = ReadProjectModelOutline(db, lProjectId);
+    ReadDeviceContent(db, model);
     return model;
 }
 
