@@ -13,6 +13,11 @@ TJsonDocument TJsonDocument::Parse(const std::string& strText, const std::vector
     return TJsonElementBuilder(members).Build(strText);
 }
 
+TJsonDocument TJsonDocument::Parse(std::istream& text, const std::vector<TJsonMember>& members)
+{
+    return TJsonElementBuilder(members).Build(text);
+}
+
 const char* TJsonDocument::TypeName(TNode node) const
 {
     switch (Type(node)) {

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // THostError "malformed JSON: ..." for a syntax error or a member name
     // given twice in one object. members must outlive the document.
     static TJsonDocument Parse(const std::string& strText, const std::vector<TJsonMember>& members);
+    // The same, the text read from a stream as it is parsed, so that it is
+    // never held whole (the same document, the same errors). What the
+    // stream's buffer throws is passed on.
+    static TJsonDocument Parse(std::istream& text, const std::vector<TJsonMember>& members);
 
     TType Type(TNode node) const { return static_cast<TType>(Head(node) & cTypeMask); }
     // nlohmann's name of the type ("number" for every number).

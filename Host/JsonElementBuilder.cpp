@@ -1,6 +1,7 @@
 #include "JsonElementBuilder.h"
 
 #include <cstring>
+#include <istream>
 #include <limits>
 #include <stdexcept>
 
@@ -35,14 +36,25 @@ TJsonElementBuilder::TJsonElementBuilder(const std::vector<TJsonMember>& members
         NameLengths.push_back(std::strlen(member.szName));
 }
 
-TJsonDocument TJsonElementBuilder::Build(const std::string& strText)
+template <class TInput>
+TJsonDocument TJsonElementBuilder::BuildFrom(TInput& input)
 {
     try {
-        TJson::sax_parse(strText, this);
+        TJson::sax_parse(input, this);
     } catch (const nlohmann::json::exception& error) {
         throw THostError("malformed JSON: " + WithoutExceptionTag(error.what()));
     }
     return std::move(Document);
+}
+
+TJsonDocument TJsonElementBuilder::Build(const std::string& strText)
+{
+    return BuildFrom(strText);
+}
+
+TJsonDocument TJsonElementBuilder::Build(std::istream& text)
+{
+    return BuildFrom(text);
 }
 
 TJsonElementBuilder::TPlace TJsonElementBuilder::NextPlace() const

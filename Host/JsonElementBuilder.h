@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +29,7 @@ public:
 
     explicit TJsonElementBuilder(const std::vector<TJsonMember>& members);
     TJsonDocument Build(const std::string& strText);
+    TJsonDocument Build(std::istream& text);
 
     // ---- nlohmann's SAX events ---------------------------------------------
     bool null();
@@ -46,6 +48,10 @@ public:
 
 private:
     static constexpr uint32_t cNotKept = UINT32_MAX;
+
+    template <class TInput>
+    TJsonDocument BuildFrom(TInput& input);
+
     static constexpr int iNoMember = -1;
 
     // One open object or array.

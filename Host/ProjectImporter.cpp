@@ -203,7 +203,16 @@ void TProjectImporter::ExpectSubGroup(const TJsonElement& sub, const char* szWhe
 
 int32_t TProjectImporter::Import(const std::string& strJsonText)
 {
-    const TJsonDocument document = TJsonDocument::Parse(strJsonText, ProjectMembers);
+    return Import(TJsonDocument::Parse(strJsonText, ProjectMembers));
+}
+
+int32_t TProjectImporter::Import(std::istream& jsonText)
+{
+    return Import(TJsonDocument::Parse(jsonText, ProjectMembers));
+}
+
+int32_t TProjectImporter::Import(const TJsonDocument& document)
+{
     const TJsonElement root(document);
     root.ExpectObject({"format", "version", "project", "groups", "groupAddresses", "parameters", "commObjects",
                        "devices"});

@@ -9,6 +9,7 @@
 #define VARNOKEXT_HOST_PROJECTIMPORTER_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,14 +26,17 @@ class TProjectImporter {
 public:
     explicit TProjectImporter(TSqliteDatabase& db);
 
-    // Imports one project description; returns the project id.
+    // Imports one project description; returns the project id. From a
+    // stream, the text is read as it is parsed (TJsonDocument::Parse).
     int32_t Import(const std::string& strJsonText);
+    int32_t Import(std::istream& jsonText);
 
     // Every member name the import reads, with what its value is: the
     // document of a file keeps only these (TJsonDocument).
     static const std::vector<TJsonMember>& Members();
 
 private:
+    int32_t Import(const TJsonDocument& document);
     void ImportProject(const TJsonElement& project);
     std::optional<TGrpAddrForm> AddressFormOf(const TJsonElement& root) const;
     void ImportGroups(const TJsonElement& root, TGroupStore& store);

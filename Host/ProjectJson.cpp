@@ -298,6 +298,11 @@ void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText)
     TProjectImporter(host.Database()).Import(strJsonText);
 }
 
+void ImportProjectJson(TSqliteHost& host, std::istream& jsonText)
+{
+    TProjectImporter(host.Database()).Import(jsonText);
+}
+
 std::string ExportProjectJson(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form)
 {
     std::ostringstream text;

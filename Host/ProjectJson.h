@@ -17,6 +17,9 @@
 // .links[1]: no sub group 4711"), for malformed JSON, or for a database
 // failure; the database is then left exactly as it was.
 void ImportProjectJson(TSqliteHost& host, const std::string& strJsonText);
+// The same, the text read from a stream as it is parsed, so that it is never
+// held whole; what the stream's buffer throws is passed on.
+void ImportProjectJson(TSqliteHost& host, std::istream& jsonText);
 
 // The project as a JSON description: groups with every id, then the
 // parameters, communication objects and devices, each in id order. In the

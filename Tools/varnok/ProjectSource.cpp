@@ -1,7 +1,10 @@
 #include "ProjectSource.h"
 
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <istream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileText.h"
 #include "HostError.h"
@@ -13,25 +16,19 @@
 bool IsDatabaseFile(const std::string& strPath)
 {
     static const char szHeader[] = "SQLite format 3"; // and its NUL: the first 16 bytes
+    // Only a regular file can be one; without O_NONBLOCK a FIFO would wait
+    // for a writer.
+    const int hFile = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (hFile < 0)
+        return false;
+    struct stat status {};
     char header[sizeof szHeader] = {};
-    std::ifstream file(strPath, std::ios::binary);
-    file.read(header, sizeof header);
-    return file.gcount() == static_cast<std::streamsize>(sizeof header) &&
-           std::memcmp(header, szHeader, sizeof header) == 0;
+    const bool bDatabase = ::fstat(hFile, &status) == 0 && S_ISREG(status.st_mode) &&
+                           ::pread(hFile, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+                           std::memcmp(header, szHeader, sizeof header) == 0;
+    ::close(hFile);
+    return bDatabase;
 }
-
-namespace {
-
-// A JSON description starts with an object (after blanks and a UTF-8 byte
-// order mark).
-bool LooksLikeJson(const std::string& strText)
-{
-    size_t nAt = strText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    nAt = strText.find_first_not_of(" \t\r\n", nAt);
-    return nAt != std::string::npos && strText[nAt] == '{';
-}
-
-} // namespace
 
 template <class TRead>
 auto TProjectSource::Named(TRead read) -> decltype(read())
@@ -55,14 +52,19 @@ TProjectSource::TProjectSource(const std::string& strPathArg, std::optional<int3
             lProjectId = pSession->ChooseProject(lProjectIdArg).lProjectId;
             return;
         }
-        const std::string strText = TFileText::Read(strPath);
-        if (!LooksLikeJson(strText)) // the parser's view of a text that is no JSON at all helps nobody
+        // Parsed as it is read: a part can be large, and only its document is kept.
+        TFileText::TInput input(strPath);
+        // A JSON description starts with an object; the parser's view of a
+        // text that is no JSON at all helps nobody.
+        if (input.FirstAfterBlanks() != '{')
             throw TToolError("it is neither a project database nor a JSON export");
+        std::istream text(&input);
+        text.exceptions(std::ios::badbit); // a failing read stays the failure
         // SQLite's private temporary file (the empty path; removed when it
         // is closed): only its page cache is held, not every page as an
         // in-memory database holds them.
         pImported = std::make_unique<TSqliteHost>("", TSqliteHost::TOpenMode::Create);
-        ImportProjectJson(*pImported, strText);
+        ImportProjectJson(*pImported, text);
         lProjectId = pImported->Projects().front().lProjectId;
         if (lProjectIdArg && lProjectId != *lProjectIdArg)
             throw TToolError("it describes project " + std::to_string(lProjectId) + ", not project " +

@@ -3,7 +3,9 @@
 // first problem).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -30,17 +32,50 @@ std::string Project(int iVersion, const std::string& strSections)
            R"(, "project": {"id": 1, "name": "House"}, )" + strSections + "}";
 }
 
-std::string ImportError(const std::string& strJson)
+template <class TText>
+std::string ImportErrorFrom(TText& text)
 {
     TTempDir dir;
     TSqliteHost host(dir.File("p.db"), TSqliteHost::TOpenMode::Create);
     try {
-        ImportProjectJson(host, strJson);
+        ImportProjectJson(host, text);
     } catch (const THostError& error) {
         return error.what();
     }
     return "";
 }
+
+// The import's first problem, the same whether the text is given whole or
+// read from a stream as it is parsed.
+std::string ImportError(const std::string& strJson)
+{
+    std::istringstream stream(strJson);
+    const std::string strError = ImportErrorFrom(strJson);
+    EXPECT_EQ(ImportErrorFrom(stream), strError);
+    return strError;
+}
+
+// A stream buffer whose reads fail after nGood bytes of strText.
+class TFailingBuffer : public std::streambuf {
+public:
+    TFailingBuffer(std::string strText, size_t nGood) : strText(std::move(strText)), nGood(nGood) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (nAt == nGood)
+            throw std::runtime_error("disk gone");
+        cByte = strText[nAt++];
+        setg(&cByte, &cByte, &cByte + 1);
+        return traits_type::to_int_type(cByte);
+    }
+
+private:
+    std::string strText;
+    size_t nGood;
+    size_t nAt = 0;
+    char cByte = 0;
+};
 
 const std::vector<TJsonMember> Members = {{"devices", TJsonMember::TKind::ObjectArray, "id"},
                                           {"id", TJsonMember::TKind::Value},
@@ -91,6 +126,24 @@ TEST(JsonDocument, LeavesOutWhatTheImportWouldNotReadAndNamesTheSameProblem)
         SCOPED_TRACE(cases[i].strError);
         EXPECT_LT(TJsonDocument::Parse(cases[i].strJson, TProjectImporter::Members()).NodeCount(), 40u);
     }
+}
+
+// Read from a stream, syntax errors name the same place, and a failing read
+// is the failure: nothing of the file is imported.
+TEST(JsonDocument, AStreamNamesTheSameSyntaxErrorsAndPassesOnAFailingRead)
+{
+    for (const char* szJson : {"", "{", "{\"format\": \"varnok-project\",\n  \"version\": 1,,}", "[1, 2]", "{} {}",
+                               "\xEF\xBB\xBF{\"format\": tru}", "{\"a\": \"\\uD800\"}"}) {
+        SCOPED_TRACE(szJson);
+        EXPECT_EQ(ImportError(szJson).rfind("malformed JSON: ", 0) == 0, std::string(szJson) != "[1, 2]");
+    }
+    const std::string strJson = Project(1, R"("devices": [])");
+    TTempDir dir;
+    TSqliteHost host(dir.File("p.db"), TSqliteHost::TOpenMode::Create);
+    TFailingBuffer failing(strJson, strJson.size() - 1);
+    std::istream text(&failing);
+    EXPECT_THROW(ImportProjectJson(host, text), std::runtime_error);
+    EXPECT_TRUE(host.Projects().empty());
 }
 
 TEST(JsonDocument, KeepsEveryValueOfAFileTheImportReads)

@@ -1,5 +1,7 @@
 // varnok diff: the change set between two projects, as text and JSON, with
 // diff(1)'s exit codes.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -56,9 +58,13 @@ TEST_F(TToolDiffTest, EqualProjectsExitZeroWhateverTheSourceIs)
 {
     ASSERT_TRUE(Succeeded(RunOnSample({"export", "-o", "sample.json"})));
     ASSERT_TRUE(Succeeded(RunOnSample({"export", "--form", "free", "-o", "free.json"})));
+    // An export is parsed as it is read, block by block: a byte order mark
+    // and blanks longer than a block still come before its object.
+    WriteFile("marked.json", "\xEF\xBB\xBF\r\n" + ReadFile("sample.json"));
+    WriteFile("spaced.json", std::string(200000, ' ') + "\n" + ReadFile("sample.json"));
     for (const std::vector<std::string>& sides : std::vector<std::vector<std::string>>{
              {"sample.db", "sample.db"}, {"sample.db", "sample.json"}, {"free.json", "sample.db"},
-             {"sample.db", "sample.json", "--by", "address"}}) {
+             {"sample.db", "sample.json", "--by", "address"}, {"marked.json", "spaced.json"}}) {
         std::vector<std::string> args = {"diff"};
         args.insert(args.end(), sides.begin(), sides.end());
         const TToolResult diff = Run(args);
@@ -93,6 +99,7 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
     ASSERT_TRUE(Succeeded(Run({"--db", "free.db", "form", "free"})));
     WriteFile("notes.txt", "shopping list\n");
     WriteFile("broken.json", "{\"format\": ");
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0); // no writer: opening it must not wait
     struct TCase {
         std::vector<std::string> args;
         const char* szMessage;
@@ -102,6 +109,7 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
          "'notes.txt' is not a project to read: it is neither a project database nor a JSON export\n"},
         {{"diff", "sample.db", "broken.json"}, "'broken.json' is not a project to read: malformed JSON"},
         {{"diff", "sample.db", "missing.db"}, "cannot read 'missing.db'"},
+        {{"diff", "sample.db", "pipe"}, "cannot read 'pipe': it is a FIFO, not a regular file\n"},
         {{"diff", "two.json", "free.db"}, "the projects are kept in different address forms (three-level and free)"},
         {{"diff", "sample.db", "sample.db", "--project", "7"}, "no project 7"},
         {{"diff", "sample.db", "two.json", "--project", "7"}, "no project 7"},

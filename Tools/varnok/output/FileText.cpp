@@ -2,6 +2,7 @@
 
 #include "ControlEscape.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,13 @@ public:
     TDescriptor& operator=(const TDescriptor&) = delete;
 
     int Get() const { return hFile; }
+    // The descriptor, no longer closed with the object.
+    int Release()
+    {
+        const int hReleased = hFile;
+        hFile = -1;
+        return hReleased;
+    }
     // Closes now; the errno of a failed close, else 0.
     int Close()
     {
@@ -276,37 +284,14 @@ std::string RealPath(const std::string& strPath)
 
 } // namespace
 
-namespace {
-
-// Reads hFile to its end, refusing more than nMaxReadBytes; strName names it
-// in messages.
-std::string ReadAll(int hFile, const std::string& strName, size_t nExpected)
+TFileText::TInput::TInput(const std::string& strPath)
 {
-    std::string strText;
-    strText.reserve(nExpected);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t nRead = ::read(hFile, buffer, sizeof(buffer));
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead < 0)
-            throw CannotRead(strName, Reason(errno));
-        if (nRead == 0)
-            return strText;
-        // The file may grow while it is read (or claim a size of 0, as /proc
-        // does); standard input tells no size at all.
-        if (strText.size() + static_cast<size_t>(nRead) > TFileText::nMaxReadBytes)
-            throw CannotRead(strName, TooLarge("more than " + std::to_string(TFileText::nMaxReadBytes)));
-        strText.append(buffer, static_cast<size_t>(nRead));
+    if (strPath == "-") {
+        strName = "standard input";
+        hFile = STDIN_FILENO;
+        return;
     }
-}
-
-} // namespace
-
-std::string TFileText::Read(const std::string& strPath)
-{
-    if (strPath == "-")
-        return ReadAll(STDIN_FILENO, "standard input", 0);
+    strName = strPath;
     // Without O_NONBLOCK a FIFO would wait for a writer before fstat says what it is.
     TDescriptor file(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
@@ -318,7 +303,81 @@ std::string TFileText::Read(const std::string& strPath)
         throw CannotRead(strPath, ": it is " + KindOf(status.st_mode) + ", not a regular file");
     if (static_cast<unsigned long long>(status.st_size) > nMaxReadBytes)
         throw CannotRead(strPath, TooLarge(std::to_string(status.st_size)));
-    return ReadAll(file.Get(), strPath, static_cast<size_t>(status.st_size));
+    nExpected = static_cast<size_t>(status.st_size);
+    hFile = file.Release();
+    bOwned = true;
+}
+
+TFileText::TInput::~TInput()
+{
+    if (bOwned)
+        ::close(hFile);
+}
+
+bool TFileText::TInput::ReadBlock()
+{
+    static constexpr size_t nBlock = 65536;
+    const size_t nUnread = static_cast<size_t>(egptr() - gptr());
+    if (nUnread + nBlock > Buffer.size()) {
+        // Only FirstAfterBlanks() keeps bytes unread across a block.
+        std::vector<char> grown(nUnread + nBlock);
+        std::copy(gptr(), egptr(), grown.data());
+        Buffer.swap(grown);
+    } else {
+        std::copy(gptr(), egptr(), Buffer.data());
+    }
+    for (;;) {
+        const ssize_t nRead = ::read(hFile, Buffer.data() + nUnread, Buffer.size() - nUnread);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            throw CannotRead(strName, Reason(errno));
+        // The file may grow while it is read (or claim a size of 0, as /proc
+        // does); standard input tells no size at all.
+        if (nTotal + static_cast<size_t>(nRead) > nMaxReadBytes)
+            throw CannotRead(strName, TooLarge("more than " + std::to_string(nMaxReadBytes)));
+        nTotal += static_cast<size_t>(nRead);
+        setg(Buffer.data(), Buffer.data(), Buffer.data() + nUnread + static_cast<size_t>(nRead));
+        return nRead > 0;
+    }
+}
+
+TFileText::TInput::int_type TFileText::TInput::underflow()
+{
+    if (gptr() == egptr() && !ReadBlock())
+        return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+}
+
+bool TFileText::TInput::Holds(size_t nBytes)
+{
+    while (static_cast<size_t>(egptr() - gptr()) < nBytes)
+        if (!ReadBlock())
+            return false;
+    return true;
+}
+
+int TFileText::TInput::FirstAfterBlanks()
+{
+    static const char szBom[] = "\xEF\xBB\xBF";
+    size_t nAt = Holds(3) && std::equal(szBom, szBom + 3, gptr()) ? 3 : 0;
+    for (; Holds(nAt + 1); ++nAt) {
+        const char cByte = gptr()[nAt];
+        if (cByte != ' ' && cByte != '\t' && cByte != '\r' && cByte != '\n')
+            return static_cast<unsigned char>(cByte);
+    }
+    return -1;
+}
+
+std::string TFileText::Read(const std::string& strPath)
+{
+    TInput input(strPath);
+    std::string strText;
+    strText.reserve(input.ExpectedSize());
+    char block[65536];
+    while (const std::streamsize nGot = input.sgetn(block, sizeof block))
+        strText.append(block, static_cast<size_t>(nGot));
+    return strText;
 }
 
 namespace {

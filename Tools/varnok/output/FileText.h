@@ -8,6 +8,11 @@
 // standard input (a pipe, a file, a terminal) to its end, refused once it
 // gives more than nMaxReadBytes.
 //
+// TInput reads the same files with the same checks and failures, block by
+// block as a stream's buffer, for a text parsed as it is read and so never
+// held whole. Its reads throw the TToolError of a failing read or of a file
+// that grows past nMaxReadBytes.
+//
 // WriteWhole() writes strText to strPath, "-" meaning standard output.
 // Otherwise it goes by what the path leads to (symbolic links followed):
 //   - nothing: a new file, written into a temporary file beside it and
@@ -27,13 +32,45 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 class TFileText {
 public:
     static constexpr size_t nMaxReadBytes = size_t{256} << 20;
 
     static std::string Read(const std::string& strPath);
+
+    class TInput : public std::streambuf {
+    public:
+        explicit TInput(const std::string& strPath);
+        ~TInput() override;
+        TInput(const TInput&) = delete;
+        TInput& operator=(const TInput&) = delete;
+
+        // What a regular file's size says it holds (0 for standard input).
+        size_t ExpectedSize() const { return nExpected; }
+        // The first byte after a UTF-8 byte order mark and blanks (space,
+        // tab, CR, LF), or -1 when there is none; consumes nothing.
+        int FirstAfterBlanks();
+
+    protected:
+        int_type underflow() override;
+
+    private:
+        // Appends the next block to what is unread: false at the end.
+        bool ReadBlock();
+        // Reads blocks until nBytes are unread: false when the file ends first.
+        bool Holds(size_t nBytes);
+
+        std::string strName; // as failures name it
+        int hFile = -1;
+        bool bOwned = false;
+        size_t nExpected = 0;
+        size_t nTotal = 0;
+        std::vector<char> Buffer;
+    };
     static bool WriteWhole(const std::string& strPath, const std::string& strText);
     // The same with the text produce writes, for a text too large to hold:
     // straight into the temporary file of a file to replace, else into an
