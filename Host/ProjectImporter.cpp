@@ -302,6 +302,8 @@ void TProjectImporter::ImportProject(const TJsonElement& project)
         project.ExpectObject({"id", "name"});
     lProjectId = project.Id("id");
     const std::string strName = project.Text("name");
+    if (BeforeWritingTold)
+        BeforeWritingTold(lProjectId);
     TSqliteStatement existing(Db, "SELECT name FROM projects WHERE id = ?1");
     if (existing.Bind(1, lProjectId).Step()) {
         if (existing.Text(0) != strName)

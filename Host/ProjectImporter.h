@@ -9,9 +9,11 @@
 #define VARNOKEXT_HOST_PROJECTIMPORTER_H
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GroupAddressLayout.h"
@@ -30,6 +32,9 @@ public:
     // stream, the text is read as it is parsed (TJsonDocument::Parse).
     int32_t Import(const std::string& strJsonText);
     int32_t Import(std::istream& jsonText);
+    // Called with the id of the file's project once it is known, before
+    // the import writes anything (to read what the project held before).
+    void BeforeWriting(std::function<void(int32_t lProjectId)> told) { BeforeWritingTold = std::move(told); }
 
     // Every member name the import reads, with what its value is: the
     // document of a file keeps only these (TJsonDocument).
@@ -70,6 +75,7 @@ private:
     int32_t lProjectId = 0;
     bool bVersion2 = false;   // the file's format version is 2
     bool bNewProject = false; // the project is made by this import
+    std::function<void(int32_t lProjectId)> BeforeWritingTold;
     TProjectImporterIds SubGroupIds;
     TProjectImporterIds ParameterIds;
     TProjectImporterIds CommObjectIds;

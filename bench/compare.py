@@ -232,7 +232,8 @@ def edit_base(varnok, db, path):
 # The other commands, each as (name, arguments, exit codes, whether it
 # writes); {db} is the project database (a fresh copy for a command that
 # writes), {b} a second version of it with a few hundred changes and {json}
-# that version's JSON export.
+# that version's JSON export. Not measured: help, completion, manual and
+# wait, which read no project.
 MORE_MEMORY_COMMANDS = (
     ("params --device 1", ["params", "--device", "1"], (0,), False),
     ("params --device 1 --json", ["params", "--device", "1", "--json"], (0,), False),
@@ -241,11 +242,17 @@ MORE_MEMORY_COMMANDS = (
     ("free", ["free"], (0,), False),
     ("tree RANGE", ["tree", "1/-/-"], (0,), False),
     ("uses RANGE", ["uses", "1/-/-"], (0,), False),
+    ("uses RANGE --json", ["uses", "1/-/-", "--json"], (0,), False),
+    ("check --fill-types --dry-run", ["check", "--fill-types", "--dry-run"], (0,), False),
+    ("check --fill-types", ["check", "--fill-types"], (0,), True),
+    ("form", ["form"], (0,), False),
     ("export --csv 3/3", ["export", "--csv", "3/3"], (0,), False),
     ("diff A B", ["diff", "{db}", "{b}"], (1,), False),
     ("diff A B --json", ["diff", "{db}", "{b}", "--json"], (1,), False),
     ("diff A JSON", ["diff", "{db}", "{json}"], (1,), False),
     ("merge PART --take part --dry-run", ["merge", "{b}", "--take", "part", "--dry-run"], (0,), False),
+    ("merge PART --take part", ["merge", "{b}", "--take", "part"], (0,), True),
+    ("merge JSON --take part --dry-run", ["merge", "{json}", "--take", "part", "--dry-run"], (0,), False),
     ("history", ["history"], (0,), False),
     ("history --json", ["history", "--json"], (0,), False),
     ("add", ["add", "15/0/0", "New"], (0,), True),
@@ -260,6 +267,10 @@ MORE_MEMORY_COMMANDS = (
     ("delete", ["delete", "1/0/0", "--unlink"], (0,), True),
     ("undo --dry-run", ["undo", "--dry-run"], (0,), False),
     ("undo", ["undo"], (0,), True),
+    ("init NAME", ["init", "Second"], (0,), True),
+    ("log TEXT", ["log", "bench", "line"], (0,), True),
+    ("profile set", ["profile", "set", "Tool", "greeting", "hello"], (0,), True),
+    ("profile get", ["profile", "get", "Tool", "greeting"], (0, 1), False),
 )
 
 

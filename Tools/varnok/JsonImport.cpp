@@ -1,7 +1,6 @@
 #include "JsonImport.h"
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -11,7 +10,7 @@
 #include "HostError.h"
 #include "PrivateDatabaseFile.h"
 #include "ProjectDiff.h"
-#include "ProjectJson.h"
+#include "ProjectImporter.h"
 #include "ProjectModelReader.h"
 #include "ProjectSession.h"
 
@@ -57,18 +56,22 @@ std::string TJsonImport::IntoFile(const std::string& strPath, const std::string&
     TProjectSession session(strPath, TSqliteHost::TOpenMode::Create);
     TSqliteDatabase& db = session.Host().Database();
     std::optional<TSqliteTransaction> writing;
-    std::map<int32_t, TProjectModel> before; // the projects the import may add to
+    std::optional<TProjectModel> before; // the project the import adds to, if it held it already
+    TProjectImporter importer(db);
     if (bRecord) {
         writing.emplace(db);
-        for (const TProjectSummary& project : session.Host().Projects())
-            before.emplace(project.lProjectId, ReadProjectModel(db, project.lProjectId));
-    }
-    if (!bRecord)
+        importer.BeforeWriting([&](int32_t lProjectId) {
+            for (const TProjectSummary& project : session.Host().Projects())
+                if (project.lProjectId == lProjectId)
+                    before = ReadProjectModel(db, lProjectId);
+        });
+    } else {
         FillingPrivateFile(db);
-    ImportProjectJson(session.Host(), strText);
+    }
+    importer.Import(strText);
     if (bRecord) { // what it added to a project is kept in that project's history, so undo reverts it
-        for (const auto& project : before)
-            TChangeHistory(db).Record(DiffProjects(project.second, ReadProjectModel(db, project.first)),
+        if (before)
+            TChangeHistory(db).Record(DiffProjects(*before, ReadProjectModel(db, before->lProjectId)),
                                       CommandLineText());
         writing->Commit();
     }

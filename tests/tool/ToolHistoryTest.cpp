@@ -97,6 +97,14 @@ TEST_F(TToolHistoryTest, ImportsAreRecordedSoUndoRevertsThemAndNotAnOlderChange)
         EXPECT_TRUE(FailedWith(RunOnSample({"tree", "8/0/1"}), 1, "8/0/1"));
         EXPECT_TRUE(Succeeded(RunOnSample({"tree", "7/0/1"})));
     }
+    // A project an import makes (init goes in as one) changes no project the
+    // database held: the last change of project 1 is still the add.
+    WriteFile("sample.db", strSampleBytes);
+    ASSERT_TRUE(Succeeded(RunOnSample({"add", "7/0/1", "x"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"init", "Second"})));
+    const TToolResult undo = RunOnSample({"undo", "--project", "1"});
+    ASSERT_TRUE(Succeeded(undo));
+    EXPECT_EQ(undo.strOut.rfind("Undid #1 (varnok --db sample.db add ", 0), 0u) << undo.strOut;
 }
 
 // The plan edits are kept too: a moved main group undoes with its links.
