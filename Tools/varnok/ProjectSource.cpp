@@ -36,10 +36,12 @@ auto TProjectSource::Named(TRead read) -> decltype(read())
     try {
         return read();
     } catch (const std::exception& error) {
+        // A message that names the source already stands as it is.
         const std::string strText = error.what();
-        if (strText.find(strPath) != std::string::npos)
+        const std::string strName = strPath == "-" ? "standard input" : strPath;
+        if (strText.find(strName) != std::string::npos)
             throw TToolError(strText);
-        throw TToolError("'" + strPath + "' is not a project to read: " + strText);
+        throw TToolError((strPath == "-" ? strName : "'" + strName + "'") + " is not a project to read: " + strText);
     }
 }
 

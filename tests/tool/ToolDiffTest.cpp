@@ -120,6 +120,10 @@ TEST_F(TToolDiffTest, TroubleExitsTwoWithAClearMessage)
         SCOPED_TRACE(test.args.back());
         EXPECT_TRUE(FailedWith(Run(test.args), 2, test.szMessage));
     }
+    // A side read from standard input is named as such.
+    TToolRunner piped(strWorkDir);
+    EXPECT_TRUE(FailedWith(piped.SetInput("broken.json").Run({"diff", "sample.db", "-"}), 2,
+                           "varnok: error: standard input is not a project to read: malformed JSON"));
     EXPECT_EQ(ReadFile("sample.db"), strSampleBytes);
     // Output that cannot be written is trouble too, not "different".
     ASSERT_TRUE(Succeeded(RunOnSample({"export", "-o", "before.json"})));
