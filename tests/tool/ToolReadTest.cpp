@@ -276,4 +276,30 @@ TEST_F(TToolAddressFormTest, UsesTakesAnyForm)
     EXPECT_TRUE(FailedWith(RunOnSample({"uses", "4/7"}), 2, "it could be the middle group 4/7/- or the two-level address 4/7 (4/0/7)"));
 }
 
+// uses --json writes its document address by address and use by use: the
+// bytes are those of the whole document as JsonText writes it, for an
+// address with and without uses, ranges with empty lists, and names that
+// need escaping.
+TEST_F(TToolReadTest, UsesJsonIsWrittenAsTheWholeDocumentWouldBe)
+{
+    ASSERT_TRUE(Succeeded(RunOnSample({"rename", "4/0/7", "Say \"hi\" \\ \xC3\xBC"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"add", "5/3/1", "Spare"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"add", "5/4/1", "Spare"})));
+    ASSERT_TRUE(Succeeded(RunOnSample({"delete", "5/3/1"}))); // leaves 5/3 without addresses
+    const std::vector<std::vector<std::string>> cases = {
+        {"uses", "4/0/7", "--json"},  {"uses", "1/0/3", "--json"},  {"uses", "4/0/-", "--json"},
+        {"uses", "1/-/-", "--json"},  {"uses", "4/-", "--json", "--form", "two-level"},
+        {"uses", "5/3/-", "--json"},  {"uses", "5/-/-", "--json"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const TToolResult result = RunOnSample(args);
+        ASSERT_TRUE(Succeeded(result)) << args[1];
+        const nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.strOut);
+        EXPECT_EQ(result.strOut, document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")
+            << args[1];
+    }
+    EXPECT_EQ(RunJson({"uses", "4/-/-", "--json"})["addresses"][6]["name"], "Say \"hi\" \\ \xC3\xBC");
+    EXPECT_EQ(RunJson({"uses", "5/-/-", "--json"})["addresses"].size(), 1u);
+}
+
 } // namespace

@@ -13,8 +13,10 @@
 //
 // A range (1/2/-, 1/-/-, 1/-) lists the uses of every address in it: one
 // table with the address and its name in front, or in JSON every address of
-// the range with its uses. A two-part text that could name a middle group
-// ("1/0") is refused unless --form two-level makes it the address.
+// the range with its uses, written address by address and use by use (the
+// uses are kept, the document is not). A two-part text that could name a
+// middle group ("1/0") is refused unless --form two-level makes it the
+// address.
 
 #include <cctype>
 #include <iostream>
@@ -70,33 +72,61 @@ void WriteText(std::ostream& out, const TSubGroupEntry& sub, const std::vector<T
     table.Write(out);
 }
 
-nlohmann::ordered_json UsesJson(const std::vector<TAddressUse>& uses)
+nlohmann::ordered_json UseJson(const TAddressUse& use)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const TAddressUse& use : uses)
-        list.push_back({{"device", use.pDevice->lDeviceId},
-                        {"deviceName", use.pDevice->strName},
-                        {"deviceObject", use.Object.lDeviceObjectId},
-                        {"object", use.Object.uObjectNumber},
-                        {"objectName", use.Object.strObjectName},
-                        {"flag", use.Link.wLinkFlag},
-                        {"group", use.Link.uGroupNumber == 0 ? nlohmann::ordered_json()
-                                                               : nlohmann::ordered_json(use.Link.uGroupNumber)}});
-    return list;
+    return {{"device", use.pDevice->lDeviceId},
+            {"deviceName", use.pDevice->strName},
+            {"deviceObject", use.Object.lDeviceObjectId},
+            {"object", use.Object.uObjectNumber},
+            {"objectName", use.Object.strObjectName},
+            {"flag", use.Link.wLinkFlag},
+            {"group", use.Link.uGroupNumber == 0 ? nlohmann::ordered_json()
+                                                   : nlohmann::ordered_json(use.Link.uGroupNumber)}};
 }
 
-nlohmann::ordered_json AddressJson(const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
+std::string JsonIndent(int iDepth)
 {
-    return {{"address", GrpAddrText(sub.wGrpAddr, form)},
-            {"value", sub.wGrpAddr},
-            {"id", sub.lId},
-            {"name", sub.strName},
-            {"uses", UsesJson(uses)}};
+    return std::string(static_cast<size_t>(iDepth) * 2, ' ');
+}
+
+// A list iDepth levels deep in the document, as JsonText writes it, one
+// element at a time: writeElement(element) writes each at iDepth + 1.
+template <class TElement, class TWriteElement>
+void WriteJsonList(std::ostream& out, const std::vector<TElement>& elements, int iDepth, TWriteElement writeElement)
+{
+    if (elements.empty()) {
+        out << "[]";
+        return;
+    }
+    const std::string strIndent = JsonIndent(iDepth + 1);
+    bool bFirst = true;
+    for (const TElement& element : elements) {
+        out << (bFirst ? "[\n" : ",\n") << strIndent;
+        writeElement(element);
+        bFirst = false;
+    }
+    out << "\n" << JsonIndent(iDepth) << "]";
+}
+
+// {"address", "value", "id", "name", "uses"} iDepth levels deep in the
+// document, as JsonText writes it, one use at a time.
+void WriteAddressJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses,
+                      TGrpAddrForm form, int iDepth)
+{
+    const std::string strIndent = JsonIndent(iDepth + 1);
+    out << "{\n" << strIndent << "\"address\": " << JsonText(GrpAddrText(sub.wGrpAddr, form)) << ",\n"
+        << strIndent << "\"value\": " << JsonText(sub.wGrpAddr) << ",\n"
+        << strIndent << "\"id\": " << JsonText(sub.lId) << ",\n"
+        << strIndent << "\"name\": " << JsonText(sub.strName) << ",\n"
+        << strIndent << "\"uses\": ";
+    WriteJsonList(out, uses, iDepth + 1, [&](const TAddressUse& use) { WriteJsonText(out, UseJson(use), iDepth + 2); });
+    out << "\n" << JsonIndent(iDepth) << "}";
 }
 
 void WriteJson(std::ostream& out, const TSubGroupEntry& sub, const std::vector<TAddressUse>& uses, TGrpAddrForm form)
 {
-    out << JsonText(AddressJson(sub, uses, form)) << "\n";
+    WriteAddressJson(out, sub, uses, form, 0);
+    out << "\n";
 }
 
 // The name of the main or middle group of a range, from the tree part that
@@ -136,13 +166,17 @@ void WriteRangeText(std::ostream& out, const TAddressRange& range, const std::st
     forEachRow([&](std::vector<std::string> cells) { table.WriteRow(out, std::move(cells)); });
 }
 
+// {"range", "name", "addresses"}: a range may have many uses, so the
+// document is written address by address, use by use, never held whole.
 void WriteRangeJson(std::ostream& out, const TAddressRange& range, const std::string& strName,
                     const std::vector<TAddressUses>& found, TGrpAddrForm form)
 {
-    nlohmann::ordered_json addresses = nlohmann::ordered_json::array();
-    for (const TAddressUses& address : found)
-        addresses.push_back(AddressJson(*address.pSubGroup, address.Uses, form));
-    out << JsonText({{"range", range.Text(form)}, {"name", strName}, {"addresses", std::move(addresses)}}) << "\n";
+    out << "{\n  \"range\": " << JsonText(range.Text(form)) << ",\n  \"name\": " << JsonText(strName)
+        << ",\n  \"addresses\": ";
+    WriteJsonList(out, found, 1, [&](const TAddressUses& address) {
+        WriteAddressJson(out, *address.pSubGroup, address.Uses, form, 2);
+    });
+    out << "\n}\n";
 }
 
 // The uses of every address found, in turn, as one list (a device warned of

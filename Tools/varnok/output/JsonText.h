@@ -6,10 +6,17 @@
 #ifndef VARNOK_TOOL_JSONTEXT_H
 #define VARNOK_TOOL_JSONTEXT_H
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 std::string JsonText(const nlohmann::ordered_json& document);
+
+// The text JsonText gives of a value that sits iDepth levels deep in a
+// document, written onto out: each of its lines after the first indented by
+// two blanks per level. A writer that streams a document element by element
+// writes the same bytes as JsonText of the whole.
+void WriteJsonText(std::ostream& out, const nlohmann::ordered_json& value, int iDepth);
 
 #endif
