@@ -37,12 +37,6 @@ std::string Quoted(const std::string& strText)
     return "'" + strText + "'";
 }
 
-// The value type as the export writes it and the check reads it back.
-std::optional<TValueType> ExportedType(const std::optional<TValueType>& type)
-{
-    return type ? TValueType::Parse(type->ToString()) : std::nullopt;
-}
-
 // ---- what findings name
 
 TFindingRef DeviceRef(const TDeviceSummary& device)
@@ -479,7 +473,7 @@ void TProjectCheck::TFacts::ReadGroups()
                     subTexts.Read(6, "security");
                 }
                 if (bValueTypes)
-                    ValueTypes.AddAddress(lSubId, wValue, subName.strText, ExportedType(ValueTypeOfColumns(subs, 7)));
+                    ValueTypes.AddAddress(lSubId, wValue, subName.strText, ValueTypeOfColumns(subs, 7));
                 if (Options.VisitAddressDetails)
                     Options.VisitAddressDetails(lSubId, TGroupAddressDetails::FromRow(subs, 3));
                 CheckTexts(
@@ -551,7 +545,7 @@ void TProjectCheck::TFacts::ReadCommObjects()
         TRowTexts texts(objects, "communication object");
         const TRowText name = texts.Read(2, "name");
         CommObjects[lId] = {objects.Int(1), name.strText};
-        ValueTypes.AddCommObject(lId, name.strText, ExportedType(ValueTypeOfColumns(objects, 3)), objects.Int(5));
+        ValueTypes.AddCommObject(lId, name.strText, ValueTypeOfColumns(objects, 3), objects.Int(5));
         CheckTexts([&] { return "communication object " + std::to_string(lId); },
                    [&] { return PlainRef(TRole::CommObject, lId); }, name, &DAL_COMM_OBJECT::Name,
                    [&](DAL_COMM_OBJECT* p) {
@@ -619,7 +613,7 @@ void TProjectCheck::TFacts::ReadDeviceObjects(int32_t lDeviceId, const TDeviceSu
                                    "SELECT sub_group_id FROM sub_group_links WHERE device_object_id = ?1 ORDER BY id");
             links.Bind(1, lObjectId);
             while (links.Step())
-                ValueTypes.AddLink(lObjectId, lNumber, lCommObjectId, static_cast<int32_t>(links.Int(0)));
+                ValueTypes.AddLink(lCommObjectId, static_cast<int32_t>(links.Int(0)));
         }
         const auto found = CommObjects.find(lCommObjectId);
         if (!bNumbers || found == CommObjects.end())

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "ExportedText.h"
+#include "GroupAddressDetails.h"
+#include "HostError.h"
+#include "SqliteHost.h"
 #include "SqliteStatement.h"
 #include "SqliteTransaction.h"
+#include "Utf8Text.h"
 
 const char* const TValueTypeCheck::szObjectSizeMismatch = "object-size-mismatch";
 const char* const TValueTypeCheck::szAddressTypeSize = "address-type-size";
@@ -11,13 +16,12 @@ const char* const TValueTypeCheck::szMixedTypes = "mixed-value-types";
 
 namespace {
 
-using TDocument = nlohmann::ordered_json;
 using TRole = TFindingRef::TRole;
 
-std::optional<TValueType> TypeOf(const TDocument& element)
+// The value type as the export writes it and reads it back.
+std::optional<TValueType> ExportedType(const std::optional<TValueType>& type)
 {
-    const auto found = element.find("valueType");
-    return found == element.end() ? std::nullopt : TValueType::Parse(found->get<std::string>());
+    return type ? TValueType::Parse(type->ToString()) : std::nullopt;
 }
 
 std::string Quoted(const std::string& strText)
@@ -35,30 +39,114 @@ std::string TypeText(const std::optional<TValueType>& type)
     return type ? type->ToString() : "no value type";
 }
 
+// ---- the project's rows as the export reads them: the same rows, and its
+// texts checked in its order (ExportedText refuses one that is not UTF-8),
+// so that the first it refuses is refused here too
+
+// Main and middle groups by number, each with its group addresses.
+void ReadGroups(TSqliteDatabase& db, int32_t lProjectId, TValueTypeCheck& check)
+{
+    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
+                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
+    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
+                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
+    const std::string strSubSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
+                                  " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    TSqliteStatement mains(db, strMainSql.c_str());
+    mains.Bind(1, lProjectId);
+    while (mains.Step()) {
+        TSqliteStatement middles(db, strMiddleSql.c_str());
+        middles.Bind(1, mains.Int(0));
+        while (middles.Step()) {
+            ExportedText(middles, 2, "middle group", "name");
+            ExportedText(middles, 3, "middle group", "description");
+            TSqliteStatement subs(db, strSubSql.c_str());
+            subs.Bind(1, middles.Int(0));
+            while (subs.Step()) {
+                const std::string strName = ExportedText(subs, 2, "sub group", "name");
+                const TGroupAddressDetails details = TGroupAddressDetails::FromRow(subs, 3);
+                ExportedText(subs, 3, "sub group", "description");
+                ExportedText(subs, 6, "sub group", "security");
+                const uint16_t wValue = GrpAddrCompose(static_cast<uint16_t>(mains.Int(1)),
+                                                       static_cast<uint16_t>(middles.Int(1)),
+                                                       static_cast<uint16_t>(subs.Int(1)));
+                check.AddAddress(static_cast<int32_t>(subs.Int(0)), wValue, strName, details.ValueType);
+            }
+        }
+        ExportedText(mains, 2, "main group", "name"); // after its middle groups, as the export does
+        ExportedText(mains, 3, "main group", "description");
+    }
+}
+
+void ReadParameters(TSqliteDatabase& db, int32_t lProjectId)
+{
+    TSqliteStatement parameters(db, "SELECT id, name FROM parameters WHERE project_id = ?1 ORDER BY id");
+    parameters.Bind(1, lProjectId);
+    while (parameters.Step())
+        ExportedText(parameters, 1, "parameter", "name");
+}
+
+void ReadCommObjects(TSqliteDatabase& db, int32_t lProjectId, TValueTypeCheck& check)
+{
+    const std::string strSql = "SELECT c.id, c.name, " + CommObjectTypeColumns(db, "c") +
+                               " FROM comm_objects c WHERE c.project_id = ?1 ORDER BY c.id";
+    TSqliteStatement objects(db, strSql.c_str());
+    objects.Bind(1, lProjectId);
+    while (objects.Step())
+        check.AddCommObject(static_cast<int32_t>(objects.Int(0)),
+                            ExportedText(objects, 1, "communication object", "name"), ValueTypeOfColumns(objects, 2),
+                            objects.Int(4));
+}
+
+// Each device with its parameters' texts, its name and the links of its
+// objects, one device at a time (in any order: only counts are kept).
+void ReadDevices(TSqliteDatabase& db, int32_t lProjectId, TValueTypeCheck& check)
+{
+    TSqliteStatement devices(db, "SELECT id, name FROM devices WHERE project_id = ?1 ORDER BY id");
+    devices.Bind(1, lProjectId);
+    while (devices.Step()) {
+        {
+            TSqliteStatement parameters(
+                db, "SELECT id, value_string FROM device_parameters WHERE device_id = ?1 ORDER BY id");
+            parameters.Bind(1, devices.Int(0));
+            while (parameters.Step())
+                ExportedText(parameters, 1, "device parameter", "text");
+        }
+        check.AddDevice(static_cast<int32_t>(devices.Int(0)), ExportedText(devices, 1, "device", "name"));
+        TSqliteStatement links(db, "SELECT o.comm_object_id, l.sub_group_id FROM device_objects o "
+                                   "JOIN sub_group_links l ON l.device_object_id = o.id WHERE o.device_id = ?1");
+        links.Bind(1, devices.Int(0));
+        while (links.Step())
+            check.AddLink(static_cast<int32_t>(links.Int(0)), static_cast<int32_t>(links.Int(1)));
+    }
+}
+
+// The project's name, after the checks the export makes first.
+std::string ProjectName(TSqliteHost& host, int32_t lProjectId)
+{
+    host.CheckIntegrity();
+    TSqliteStatement project(host.Database(), "SELECT name FROM projects WHERE id = ?1");
+    if (!project.Bind(1, lProjectId).Step())
+        throw THostError("no project " + std::to_string(lProjectId));
+    return project.Text(0);
+}
+
 } // namespace
 
-TValueTypeCheck::TValueTypeCheck(TGrpAddrForm form) : Form(form), bKeepLinks(false) {}
+TValueTypeCheck::TValueTypeCheck(TGrpAddrForm form) : Form(form) {}
 
-TValueTypeCheck::TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form)
-    : Form(form),
-      bKeepLinks(true)
+TValueTypeCheck::TValueTypeCheck(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form) : Form(form)
 {
-    for (const TDocument& main : document.at("groups"))
-        for (const TDocument& middle : main.at("middles"))
-            for (const TDocument& sub : middle.at("subs"))
-                AddAddress(sub.at("id").get<int32_t>(),
-                           GrpAddrCompose(main.at("number").get<uint16_t>(), middle.at("number").get<uint16_t>(),
-                                          sub.at("number").get<uint16_t>()),
-                           sub.at("name").get<std::string>(), TypeOf(sub));
-    for (const TDocument& object : document.at("commObjects"))
-        AddCommObject(object.at("id").get<int32_t>(), object.at("name").get<std::string>(), TypeOf(object),
-                      object.value("sizeBits", 0));
-    for (const TDocument& device : document.at("devices")) {
-        AddDevice(device.at("id").get<int32_t>(), device.at("name").get<std::string>());
-        for (const TDocument& object : device.at("objects"))
-            for (const TDocument& link : object.at("links"))
-                AddLink(object.at("id").get<int32_t>(), object.at("number").get<int64_t>(),
-                        object.at("commObject").get<int32_t>(), link.at("subgroup").get<int32_t>());
+    const std::string strName = ProjectName(host, lProjectId);
+    try {
+        if (!TUtf8Text::IsValid(strName))
+            throw THostError("the project's name is not UTF-8");
+        ReadGroups(host.Database(), lProjectId, *this);
+        ReadParameters(host.Database(), lProjectId);
+        ReadCommObjects(host.Database(), lProjectId, *this);
+        ReadDevices(host.Database(), lProjectId, *this);
+    } catch (const THostError& error) {
+        throw THostError("cannot export project " + std::to_string(lProjectId) + ": " + error.what());
     }
 }
 
@@ -66,13 +154,14 @@ void TValueTypeCheck::AddAddress(int32_t lId, uint16_t wValue, const std::string
                                  const std::optional<TValueType>& type)
 {
     AddressById.emplace(lId, Addresses.size());
-    Addresses.push_back({lId, wValue, strName, type, std::nullopt, false, std::nullopt, false, {}});
+    Addresses.push_back({lId, wValue, strName, ExportedType(type), std::nullopt, false, std::nullopt, false, 0,
+                         std::nullopt, false, {}});
 }
 
 void TValueTypeCheck::AddCommObject(int32_t lId, const std::string& strName, const std::optional<TValueType>& type,
                                     int64_t lStoredSizeBits)
 {
-    TCommObject comm{strName, type, std::nullopt};
+    TCommObject comm{strName, ExportedType(type), std::nullopt};
     comm.SizeBits = lStoredSizeBits > 0 ? std::optional<int>(static_cast<int>(lStoredSizeBits))
                     : comm.Type          ? comm.Type->SizeBits()
                                          : std::nullopt;
@@ -85,20 +174,21 @@ void TValueTypeCheck::AddDevice(int32_t lId, const std::string& strName)
     Devices.push_back({lId, strName});
 }
 
-void TValueTypeCheck::AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t lCommObjectId, int32_t lSubGroupId)
+void TValueTypeCheck::AddLink(int32_t lCommObjectId, int32_t lSubGroupId)
 {
     const auto comm = CommObjects.find(lCommObjectId);
     const auto address = AddressById.find(lSubGroupId);
     if (comm == CommObjects.end() || address == AddressById.end() || Devices.empty())
         return;
-    TAddress& linked = Addresses[address->second];
-    linked.Count(comm->second);
-    if (bKeepLinks)
-        linked.Objects.push_back({static_cast<uint32_t>(Devices.size() - 1), lDeviceObjectId, lNumber, &comm->second});
+    Addresses[address->second].Count(comm->second);
 }
 
 void TValueTypeCheck::TAddress::Count(const TCommObject& comm)
 {
+    if (nLinked++ == 0)
+        LinkedType = comm.Type;
+    else if (LinkedType != comm.Type)
+        bLinkedTypesDiffer = true;
     if (!comm.SizeBits)
         return;
     if (MinSize && *MinSize != *comm.SizeBits)
@@ -222,18 +312,9 @@ void TValueTypeCheck::FindMixedTypes(const TVisit& visit) const
 std::vector<TValueTypeCheck::TFill> TValueTypeCheck::Fills() const
 {
     std::vector<TFill> fills;
-    if (!bKeepLinks)
-        return fills;
-    for (const TAddress& address : Addresses) {
-        if (address.Type || address.Objects.empty())
-            continue;
-        const std::optional<TValueType>& first = address.Objects.front().pCommObject->Type;
-        const bool bAgree =
-            first && std::all_of(address.Objects.begin(), address.Objects.end(),
-                                 [&](const TLinkedObject& object) { return object.pCommObject->Type == first; });
-        if (bAgree)
-            fills.push_back({address.lId, Element(address), *first, address.Objects.size()});
-    }
+    for (const TAddress& address : Addresses)
+        if (!address.Type && address.LinkedType && !address.bLinkedTypesDiffer)
+            fills.push_back({address.lId, Element(address), *address.LinkedType, address.nLinked});
     return fills;
 }
 

@@ -4,8 +4,8 @@
 // An object's size in bits is its communication object's stored size, else
 // the size of its value type's main number (TValueType::SizeBits); an object
 // of unknown size is left out of every comparison. Read from the project's
-// export (ExportProjectDocument, three-level) or filled by the project check's
-// own reads (TProjectCheck). Findings:
+// rows as its export reads them, or filled by the project check's own reads
+// (TProjectCheck). Findings:
 //   object-size-mismatch     a group address whose linked objects differ in
 //                            size (a 1-bit switch and a 2-byte temperature)
 //   address-type-size        a group address whose own type differs in size
@@ -13,7 +13,9 @@
 // and notes (not findings): a group address whose objects are of one size
 // but of different value types (1.001 and 1.008). Fills: a group address
 // without a type whose linked objects all have one and the same type may
-// take it (check --fill-types). Everything in tree order.
+// take it (check --fill-types). Everything in tree order. Value types are
+// taken as the export writes them: a stored one its text cannot carry (main
+// number 0) is none.
 #ifndef VARNOK_PROJECT_VALUETYPECHECK_H
 #define VARNOK_PROJECT_VALUETYPECHECK_H
 
@@ -25,13 +27,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "GroupAddressLayout.h"
 #include "ProjectCheck.h"
 #include "ValueType.h"
 
 class TSqliteDatabase;
+class TSqliteHost;
 
 class TValueTypeCheck {
 public:
@@ -45,21 +46,26 @@ public:
     // group addresses in tree order, the communication objects, then each
     // device with the links of its objects. It keeps a few facts per
     // address, not its links: the objects of the addresses with a finding or
-    // a note are read once all is added (ReadListedObjects); Fills() is
-    // empty.
+    // a note are read once all is added (ReadListedObjects).
     explicit TValueTypeCheck(TGrpAddrForm form);
-    // Filled from the project's export (three-level), every link kept.
-    TValueTypeCheck(const nlohmann::ordered_json& document, TGrpAddrForm form);
+    // Filled from project lProjectId's rows, read one at a time as its
+    // export reads them (ExportProjectDocument), so that neither the export
+    // nor a device's objects are held; with the export's failures, in its
+    // words: THostError for a damaged file (the whole file is checked
+    // first), an unknown project, a text that is not UTF-8 or a database
+    // failure.
+    TValueTypeCheck(TSqliteHost& host, int32_t lProjectId, TGrpAddrForm form);
 
     void AddAddress(int32_t lId, uint16_t wValue, const std::string& strName, const std::optional<TValueType>& type);
     // lStoredSizeBits: the stored size, 0 or less where none is stored.
     void AddCommObject(int32_t lId, const std::string& strName, const std::optional<TValueType>& type,
                        int64_t lStoredSizeBits);
     void AddDevice(int32_t lId, const std::string& strName);
-    // A link of an object of the device added last; left out when its
-    // communication object is unknown (the device cannot be read then, a
-    // finding of its own) or the sub group is no group address.
-    void AddLink(int32_t lDeviceObjectId, int64_t lNumber, int32_t lCommObjectId, int32_t lSubGroupId);
+    // A link of an object (of communication object lCommObjectId) of the
+    // device added last; left out when its communication object is unknown
+    // (the device cannot be read then, a finding of its own) or the sub
+    // group is no group address.
+    void AddLink(int32_t lCommObjectId, int32_t lSubGroupId);
     // Reads the linked objects of each address with a finding or a note, as
     // the Add functions would have given them. THostError on a database
     // failure.
@@ -110,7 +116,12 @@ private:
         bool bSizes = false;
         std::optional<TValueType> FirstType;
         bool bTypes = false;
-        std::vector<TLinkedObject> Objects; // every link kept, or read for a finding or note
+        // Of all its linked objects (of unknown size too): how many, the
+        // type of the first, and whether one has another type or none.
+        size_t nLinked = 0;
+        std::optional<TValueType> LinkedType;
+        bool bLinkedTypesDiffer = false;
+        std::vector<TLinkedObject> Objects; // read for a finding or note
         void Count(const TCommObject& comm);
         // Whether the objects are of one size, of two or more.
         bool OneSize() const { return MinSize && !bSizes; }
@@ -129,7 +140,6 @@ private:
     std::map<int32_t, TCommObject> CommObjects; // node-based: the links point into it
     std::vector<TDevice> Devices;
     std::unordered_map<int32_t, uint32_t> DeviceById; // index into Devices
-    bool bKeepLinks;
 };
 
 #endif

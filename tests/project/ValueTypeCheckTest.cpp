@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "HostError.h"
 #include "HostFixture.h"
 #include "ProjectCheck.h"
 #include "ProjectJson.h"
@@ -20,13 +21,15 @@ namespace {
 //   1/0/6  own type 300, object 1.001                      nothing
 //   1/0/7  an 8-bit object without type, and 5.001         nothing
 //   1/0/8  no type, objects 1.001 and one without type     not filled
+//   1/0/9  no type, two objects 300.1 (of unknown size)    filled with 300.1
 const char* const szTypesJson = R"({"format": "varnok-project", "version": 2,
   "project": {"id": 5, "name": "Types"},
   "groups": [{"number": 1, "name": "Lighting", "middles": [{"number": 0, "name": "Ground", "subs": [
     {"number": 1, "name": "Mixed", "id": 101}, {"number": 2, "name": "Wide", "id": 102, "valueType": "9.001"},
     {"number": 3, "name": "Subtypes", "id": 103}, {"number": 4, "name": "Untyped", "id": 104},
     {"number": 5, "name": "Unknown object", "id": 105}, {"number": 6, "name": "Unknown own", "id": 106, "valueType": "300"},
-    {"number": 7, "name": "Sized", "id": 107}, {"number": 8, "name": "Partly", "id": 108}]}]}],
+    {"number": 7, "name": "Sized", "id": 107}, {"number": 8, "name": "Partly", "id": 108},
+    {"number": 9, "name": "Odd pair", "id": 109}]}]}],
   "parameters": [{"id": 1, "number": 1, "commObjectKey": 1}],
   "commObjects": [
     {"id": 1, "key": 1, "parameterValue": 0, "number": 0, "name": "switch", "valueType": "1.001"},
@@ -36,17 +39,19 @@ const char* const szTypesJson = R"({"format": "varnok-project", "version": 2,
     {"id": 5, "key": 1, "parameterValue": 0, "number": 4, "name": "odd", "valueType": "300.1"},
     {"id": 6, "key": 1, "parameterValue": 0, "number": 5, "name": "byte", "sizeBits": 8},
     {"id": 7, "key": 1, "parameterValue": 0, "number": 6, "name": "plain"}],
-  "devices": [{"id": 1, "name": "Actuator", "objects": [
+  "devices": [{"id": 1, "name": "Actuator", "parameters": [{"id": 71, "parameter": 1, "value": 0, "text": "on"}],
+   "objects": [
     {"id": 11, "commObject": 1, "number": 0, "links": [{"subgroup": 101}, {"subgroup": 102}, {"subgroup": 103}, {"subgroup": 105}, {"subgroup": 106}, {"subgroup": 108}]},
     {"id": 12, "commObject": 2, "number": 1, "links": [{"subgroup": 101}]},
     {"id": 13, "commObject": 3, "number": 2, "links": [{"subgroup": 103}]},
     {"id": 14, "commObject": 4, "number": 3, "links": [{"subgroup": 104}, {"subgroup": 107}]},
-    {"id": 15, "commObject": 5, "number": 4, "links": [{"subgroup": 105}]},
+    {"id": 15, "commObject": 5, "number": 4, "links": [{"subgroup": 105}, {"subgroup": 109}]},
     {"id": 16, "commObject": 6, "number": 5, "links": [{"subgroup": 107}]},
     {"id": 17, "commObject": 7, "number": 6, "links": [{"subgroup": 108}]}]},
    {"id": 2, "name": "Sensor", "objects": [
     {"id": 21, "commObject": 1, "number": 0, "links": [{"subgroup": 102}]},
-    {"id": 22, "commObject": 4, "number": 3, "links": [{"subgroup": 104}]}]}]})";
+    {"id": 22, "commObject": 4, "number": 3, "links": [{"subgroup": 104}]},
+    {"id": 23, "commObject": 5, "number": 4, "links": [{"subgroup": 109}]}]}]})";
 
 class ValueTypeCheckTest : public ::testing::Test {
 protected:
@@ -89,13 +94,16 @@ TEST_F(ValueTypeCheckTest, SizesThatDifferAreFindingsSubTypesThatDifferANote)
 
 TEST_F(ValueTypeCheckTest, AnAddressWithoutTypeTakesTheTypeItsObjectsAgreeOn)
 {
-    const TValueTypeCheck check(ExportProjectDocument(*Host, 5), TGrpAddrForm::ThreeLevel);
+    const TValueTypeCheck check(*Host, 5, TGrpAddrForm::ThreeLevel);
     const std::vector<TValueTypeCheck::TFill> fills = check.Fills();
-    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].strElement, "group address 1/0/4 'Untyped' (id 104)");
     EXPECT_EQ(fills[0].Type.ToString(), "5.001");
     EXPECT_EQ(fills[0].nObjects, 2u);
-    EXPECT_EQ(TValueTypeCheck::Apply(Host->Database(), fills), 1u);
+    EXPECT_EQ(fills[1].strElement, "group address 1/0/9 'Odd pair' (id 109)");
+    EXPECT_EQ(fills[1].Type.ToString(), "300.001");
+    EXPECT_EQ(fills[1].nObjects, 2u);
+    EXPECT_EQ(TValueTypeCheck::Apply(Host->Database(), fills), 2u);
     EXPECT_NE(ExportProjectJson(*Host, 5).find(R"("name": "Untyped",
               "id": 104,
               "description": "",
@@ -104,8 +112,45 @@ TEST_F(ValueTypeCheckTest, AnAddressWithoutTypeTakesTheTypeItsObjectsAgreeOn)
               "security": "",
               "valueType": "5.001")"),
               std::string::npos);
-    EXPECT_TRUE(TValueTypeCheck(ExportProjectDocument(*Host, 5), TGrpAddrForm::ThreeLevel).Fills().empty());
+    EXPECT_TRUE(TValueTypeCheck(*Host, 5, TGrpAddrForm::ThreeLevel).Fills().empty());
     EXPECT_EQ(TValueTypeCheck::Apply(Host->Database(), fills), 0u) << "a type given meanwhile is kept";
+}
+
+// The fills are read row by row, not from the export, but refuse a project
+// exactly where and as the export does: the first text it would refuse, in
+// its order (a main group's texts after its middle groups', a device's
+// parameters before its name).
+TEST_F(ValueTypeCheckTest, AProjectTheExportRefusesIsRefusedInItsWords)
+{
+    const auto failureOf = [](const auto& read) -> std::string {
+        try {
+            read();
+        } catch (const THostError& error) {
+            return error.what();
+        }
+        return "no failure";
+    };
+    const char* const cases[] = {
+        "UPDATE sub_groups SET name = x'FC' WHERE id = 104",
+        "UPDATE sub_groups SET description = x'C0AF' WHERE id = 103; "
+        "UPDATE sub_groups SET security = x'FF' WHERE id = 101",
+        "UPDATE main_groups SET name = x'EDA080'; UPDATE sub_groups SET description = x'FF' WHERE id = 109",
+        "UPDATE sub_groups SET name = x'FF' WHERE id = 101; UPDATE middle_groups SET description = x'FF'",
+        "UPDATE devices SET name = x'FF' WHERE id = 1; UPDATE comm_objects SET name = x'C3' WHERE id = 7",
+        "UPDATE devices SET name = x'FF' WHERE id = 1; UPDATE device_parameters SET value_string = x'80'",
+        "UPDATE devices SET name = x'FF' WHERE id = 2; UPDATE parameters SET name = x'80'",
+        "UPDATE projects SET name = x'E0'",
+    };
+    for (const char* szSql : cases) {
+        TTempDir dir;
+        TSqliteHost host(dir.File("bad.db"), TSqliteHost::TOpenMode::Create);
+        ImportProjectJson(host, szTypesJson);
+        host.Database().Exec(szSql, "spoiling the test project");
+        const std::string strExport = failureOf([&] { ExportProjectDocument(host, 5); });
+        EXPECT_NE(strExport, "no failure") << szSql;
+        EXPECT_EQ(failureOf([&] { TValueTypeCheck(host, 5, TGrpAddrForm::ThreeLevel); }), strExport) << szSql;
+    }
+    EXPECT_EQ(failureOf([&] { TValueTypeCheck(*Host, 9, TGrpAddrForm::ThreeLevel); }), "no project 9");
 }
 
 TEST(ValueType, TextFormsAndSizes)

@@ -309,6 +309,8 @@ TEST_F(TToolProjectCheckTest, OnlyTheCheckGoesOnPastANameThatIsNotUtf8)
 
     EXPECT_TRUE(FailedWith(Run({"--db", "annex.db", "export"}), 1,
                            "cannot export project 2: sub group 101: the name is not UTF-8"));
+    EXPECT_TRUE(FailedWith(Run({"--db", "annex.db", "check", "--fill-types"}), 1,
+                           "cannot export project 2: sub group 101: the name is not UTF-8"));
     const TToolResult check = Run({"--db", "annex.db", "check", "--skip", "name-not-utf8"});
     EXPECT_TRUE(Succeeded(check)) << check.strOut << check.strErr;
     EXPECT_EQ(Run({"--db", "annex.db", "check", "--only", "name-not-utf8"}).strOut,

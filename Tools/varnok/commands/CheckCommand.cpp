@@ -29,7 +29,6 @@
 #include "FindingCounts.h"
 #include "JsonText.h"
 #include "ProjectCheck.h"
-#include "ProjectJson.h"
 #include "ValueTypeCheck.h"
 #include "ProjectSession.h"
 #include "RecordedChange.h"
@@ -223,7 +222,8 @@ void TCheckCommand::Declare(TSubcommand& sub)
 int TCheckCommand::FillTypes(TSubcommand& sub) const
 {
     TSqliteHost& host = sub.Session().Host();
-    const TValueTypeCheck valueTypes(ExportProjectDocument(host, sub.Project().lProjectId), sub.Form());
+    // Read row by row: neither the export nor every device's objects are held.
+    const TValueTypeCheck valueTypes(host, sub.Project().lProjectId, sub.Form());
     const std::vector<TValueTypeCheck::TFill> fills = valueTypes.Fills();
     for (const TValueTypeCheck::TFill& fill : fills)
         std::cout << (bDryRun ? "would set " : "set ") << fill.strElement << ": " << fill.Type.ToString() << ", as "
