@@ -488,6 +488,16 @@ TEST_F(TToolProjectCheckTest, ValueTypeSizesAreFoundAndTypesFilledFromTheObjects
     EXPECT_EQ(dry.strOut, "would set group address 1/0/3 'Dim' (id 103): 5.001, as 1 linked object has\n"
                           "Would fill 1 value type in project 1 'Types' of 'types.db' (dry run, nothing written).\n");
     EXPECT_EQ(ReadFile("types.db"), strBefore);
+    // A fill that cannot be stored names no type as set.
+    WriteFile("refusing.db", strBefore);
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open(PathOf("refusing.db").c_str(), &pDb), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(pDb, "CREATE TRIGGER refuse BEFORE UPDATE ON sub_groups BEGIN SELECT RAISE(ABORT, 'read only'); END",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(pDb);
+    const TToolResult refused = Run({"--db", "refusing.db", "check", "--fill-types"});
+    EXPECT_EQ(refused.iExitCode, 1) << refused.strErr;
+    EXPECT_EQ(refused.strOut, "");
     const TToolResult fill = Run({"--db", "types.db", "check", "--fill-types"});
     ASSERT_TRUE(Succeeded(fill));
     EXPECT_EQ(fill.strOut, "set group address 1/0/3 'Dim' (id 103): 5.001, as 1 linked object has\n"

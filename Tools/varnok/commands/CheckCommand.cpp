@@ -225,15 +225,16 @@ int TCheckCommand::FillTypes(TSubcommand& sub) const
     // Read row by row: neither the export nor every device's objects are held.
     const TValueTypeCheck valueTypes(host, sub.Project().lProjectId, sub.Form());
     const std::vector<TValueTypeCheck::TFill> fills = valueTypes.Fills();
-    for (const TValueTypeCheck::TFill& fill : fills)
-        std::cout << (bDryRun ? "would set " : "set ") << fill.strElement << ": " << fill.Type.ToString() << ", as "
-                  << CountedText(fill.nObjects, "linked object has", "linked objects have") << "\n";
     size_t nStored = 0;
     if (!bDryRun) { // kept in the history, so that undo reverts it
         TRecordedChange recorded(host.Database(), sub.Project().lProjectId, TModelScope::AllGroups());
         nStored = TValueTypeCheck::Apply(host.Database(), fills);
         recorded.Commit(CommandLineText());
     }
+    // Printed only once committed: "set" never names a type that was not stored.
+    for (const TValueTypeCheck::TFill& fill : fills)
+        std::cout << (bDryRun ? "would set " : "set ") << fill.strElement << ": " << fill.Type.ToString() << ", as "
+                  << CountedText(fill.nObjects, "linked object has", "linked objects have") << "\n";
     std::cout << (bDryRun ? "Would fill " : "Filled ")
               << CountedText(bDryRun ? fills.size() : nStored, "value type", "value types") << " in project "
               << sub.Project().lProjectId << " '" << sub.Project().strName << "' of '" << sub.DbPath() << "'"
