@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "GroupIndex.h"
 #include "ProjectDiff.h"
+#include "SqliteStatement.h"
 
 namespace {
 
@@ -145,6 +149,16 @@ public:
 
     TMergeResult Merge()
     {
+        MergeGroupsAndDefinitions();
+        for (const auto& device : Part.Devices)
+            MergeDevice(device.first, device.second);
+        return std::move(Result);
+    }
+
+    // The groups and definitions, conflicts and all, as Merge() merges them
+    // before the devices.
+    void MergeGroupsAndDefinitions()
+    {
         for (const auto& main : Part.MainGroups)
             MergeMain(main.first, main.second);
         for (const auto& middle : Part.MiddleGroups)
@@ -153,13 +167,24 @@ public:
             MergeSub(sub.first, sub.second);
         MergeDefinitions(Part.Parameters, Result.Merged.Parameters, "parameter");
         MergeDefinitions(Part.CommObjects, Result.Merged.CommObjects, "communication object");
-        for (const auto& device : Part.Devices)
-            MergeDevice(device.first, device.second);
-        return std::move(Result);
     }
 
-private:
+    // The devices' own rows as Merge() leaves them, which their parameter
+    // values, objects and links do not change: a device the project lacks
+    // is added, one whose row differs is a conflict, whatever else differs.
+    void MergeDeviceList()
+    {
+        for (const auto& device : Part.Devices) {
+            const auto existing = Merged().Devices.find(device.first);
+            if (existing == Merged().Devices.end())
+                Merged().Devices[device.first] = device.second;
+            else if (bPartWins && !(existing->second == device.second))
+                existing->second = device.second;
+        }
+    }
+
     TProjectModel& Merged() { return Result.Merged; }
+    std::vector<TMergeConflict>& Conflicts() { return Result.Conflicts; }
 
     // A conflict; true when the part's side is to be taken.
     bool Conflict(const std::string& strWhat, const std::string& strHere, const std::string& strPart)
@@ -167,6 +192,29 @@ private:
         Result.Conflicts.push_back({strWhat, strHere, strPart});
         return bPartWins;
     }
+
+    // The conflict of a device both have whose row or rows differ (rows: as
+    // the merged project holds them at that point); true when the part's
+    // side is to be taken.
+    bool DeviceConflict(int32_t lDeviceId, const TDeviceRow& hereRow, const TDeviceRow& partRow,
+                        const TDeviceRows& hereRows, const TDeviceRows& partRows)
+    {
+        return Conflict("device " + std::to_string(lDeviceId) + " " + Quoted(hereRow.strName),
+                        OnlyOneSide(hereRow, partRow, hereRows, partRows, Merged()),
+                        OnlyOneSide(partRow, hereRow, partRows, hereRows, Merged()));
+    }
+
+    // The part's rows of one device, read for it alone, the links by the
+    // merged ids of their sub groups.
+    TDeviceRows PartRowsOf(int32_t lDeviceId) const
+    {
+        TProjectModel device;
+        device.lProjectId = Part.lProjectId;
+        ReadPart(device, lDeviceId);
+        return RowsOf(device, TDeviceIndex(device), lDeviceId, &SubIds);
+    }
+
+private:
 
     template <class TRow>
     int32_t IdFor(int32_t lPartId, const std::map<int32_t, TRow>& merged, const char* szTable, int32_t& lNext)
@@ -270,16 +318,6 @@ private:
         }
     }
 
-    // The part's rows of one device, read for it alone, the links by the
-    // merged ids of their sub groups.
-    TDeviceRows PartRowsOf(int32_t lDeviceId) const
-    {
-        TProjectModel device;
-        device.lProjectId = Part.lProjectId;
-        ReadPart(device, lDeviceId);
-        return RowsOf(device, TDeviceIndex(device), lDeviceId, &SubIds);
-    }
-
     // Rows one device (lDeviceId) takes that no row holds yet.
     void PutRows(const TDeviceRows& rows, int32_t lDeviceId)
     {
@@ -317,9 +355,7 @@ private:
         const TDeviceRows hereRows = RowsOf(Merged(), MergedIndex, lDeviceId, nullptr);
         if (existing->second == partRow && hereRows == partRows)
             return;
-        if (Conflict("device " + std::to_string(lDeviceId) + " " + Quoted(existing->second.strName),
-                     OnlyOneSide(existing->second, partRow, hereRows, partRows, Merged()),
-                     OnlyOneSide(partRow, existing->second, partRows, hereRows, Merged()))) {
+        if (DeviceConflict(lDeviceId, existing->second, partRow, hereRows, partRows)) {
             existing->second = partRow;
             DropRows(hereRows, lDeviceId);
             PutRows(partRows, lDeviceId);
@@ -336,6 +372,141 @@ private:
     TMergeResult Result;
     std::map<int32_t, int32_t> MainIds, MiddleIds, SubIds; // part id -> merged id
 };
+
+// A part's link of an object that another device, compared already, holds.
+struct TLinkToComparedDevice {};
+
+// Both sides of a merge compared device by device (DiffProjectsDeviceByDevice,
+// which takes the devices in the order of their ids): this project's rows of
+// a device, and the merged project's, as TMerger's MergeDevice leaves them,
+// worked out when the device's turn comes. The merged project's rows of
+// other devices are known by this project's rows (hereDeviceOf) and the
+// devices that took the part's rows so far.
+class TMergedDevices {
+public:
+    TMergedDevices(TMerger& merger, const TProjectModel& hereOutline, const TProjectModel& partOutline,
+                   const TReadDeviceRows& readHere, const TRowDevice& hereDeviceOf)
+        : Merger(merger), Here(hereOutline), Part(partOutline), ReadHere(readHere), HereDeviceOf(hereDeviceOf)
+    {
+    }
+
+    void AddHereRows(TProjectModel& model, int32_t lDeviceId) { AddDeviceRows(model, HereRowsOf(lDeviceId)); }
+    void AddMergedRows(TProjectModel& model, int32_t lDeviceId) { AddDeviceRows(model, MergedRowsOf(lDeviceId)); }
+
+private:
+    // This project's rows of one device, read once for both sides.
+    const TDeviceRows& HereRowsOf(int32_t lDeviceId)
+    {
+        if (lReadDevice != lDeviceId) {
+            TProjectModel device;
+            device.lProjectId = Here.lProjectId;
+            ReadHere(device, lDeviceId);
+            ReadRows = RowsOf(device, TDeviceIndex(device), lDeviceId, nullptr);
+            lReadDevice = lDeviceId;
+        }
+        return ReadRows;
+    }
+
+    // This project's rows of one device as the merged project holds them
+    // when its turn comes: with the part's links that devices before it put
+    // on its objects.
+    TDeviceRows HereRowsInMerged(int32_t lDeviceId)
+    {
+        if (!Here.Devices.count(lDeviceId))
+            return {};
+        TDeviceRows rows = HereRowsOf(lDeviceId);
+        for (const auto& object : rows.Objects) {
+            const auto links = LinksPutOn.find(object.first);
+            if (links == LinksPutOn.end())
+                continue;
+            for (const auto& link : links->second)
+                rows.Links.emplace(TLinkKey{object.first, link.first}, link.second);
+            LinksPutOn.erase(links);
+        }
+        return rows;
+    }
+
+    TDeviceRows MergedRowsOf(int32_t lDeviceId)
+    {
+        TDeviceRows hereRows = HereRowsInMerged(lDeviceId);
+        const auto partRow = Part.Devices.find(lDeviceId);
+        if (partRow == Part.Devices.end())
+            return hereRows;
+        const TDeviceRows partRows = Merger.PartRowsOf(lDeviceId);
+        const auto hereRow = Here.Devices.find(lDeviceId);
+        if (hereRow != Here.Devices.end()) {
+            if ((hereRow->second == partRow->second && hereRows == partRows) ||
+                !Merger.DeviceConflict(lDeviceId, hereRow->second, partRow->second, hereRows, partRows))
+                return hereRows;
+            Replaced.insert(lDeviceId);
+        }
+        return PutRows(partRows, lDeviceId);
+    }
+
+    // The part's rows that device lDeviceId takes (TMerger::PutRows): those
+    // whose id no row of the merged project holds. The part's ids are its
+    // database's keys, so no row of the part put in before holds one: only
+    // a row of this project's other devices that kept their rows.
+    TDeviceRows PutRows(const TDeviceRows& partRows, int32_t lDeviceId)
+    {
+        TDeviceRows put;
+        for (const auto& parameter : partRows.Parameters)
+            if (!HeldElsewhere("device_parameters", parameter.first, lDeviceId))
+                put.Parameters.insert(parameter);
+        for (const auto& object : partRows.Objects)
+            if (!HeldElsewhere("device_objects", object.first, lDeviceId))
+                put.Objects.insert(object);
+        for (const auto& link : partRows.Links) {
+            if (put.Objects.count(link.first.first))
+                put.Links.insert(link);
+            else
+                PutOnOtherDevice(link.first, link.second, lDeviceId);
+        }
+        return put;
+    }
+
+    // The device of this project other than lDeviceId that holds row lId
+    // and kept its rows, if any.
+    std::optional<int32_t> HolderElsewhere(const char* szTable, int32_t lId, int32_t lDeviceId) const
+    {
+        const std::optional<int32_t> holder = HereDeviceOf(szTable, lId);
+        if (holder && *holder != lDeviceId && !Replaced.count(*holder))
+            return holder;
+        return std::nullopt;
+    }
+    bool HeldElsewhere(const char* szTable, int32_t lId, int32_t lDeviceId) const
+    {
+        return HolderElsewhere(szTable, lId, lDeviceId).has_value();
+    }
+
+    // A link of the part's object that another device holds goes to that
+    // object (unless it has that link already): kept for the device's turn,
+    // which for a device compared already has passed.
+    void PutOnOtherDevice(const TLinkKey& key, const TLinkRow& row, int32_t lDeviceId)
+    {
+        const std::optional<int32_t> holder = HolderElsewhere("device_objects", key.first, lDeviceId);
+        if (!holder || *holder < lDeviceId)
+            throw TLinkToComparedDevice();
+        LinksPutOn[key.first].emplace(key.second, row);
+    }
+
+    TMerger& Merger;
+    const TProjectModel& Here;
+    const TProjectModel& Part;
+    const TReadDeviceRows& ReadHere;
+    const TRowDevice& HereDeviceOf;
+    int32_t lReadDevice = INT32_MIN;
+    TDeviceRows ReadRows;                                      // of lReadDevice
+    std::set<int32_t> Replaced;                                // this project's devices that took the part's rows
+    std::map<int32_t, std::map<int32_t, TLinkRow>> LinksPutOn; // device object -> sub group -> link
+};
+
+void ClearDeviceRows(TProjectModel& model)
+{
+    model.DeviceParameters.clear();
+    model.DeviceObjects.clear();
+    model.Links.clear();
+}
 
 } // namespace
 
@@ -355,4 +526,55 @@ TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProje
 {
     ExpectSameAddressForm(here, partOutline);
     return TMerger(here, partOutline, readPart, winner, newIds, idFree).Merge();
+}
+
+TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDeviceRows& readHere,
+                                       const TRowDevice& hereDeviceOf, const TProjectModel& partOutline,
+                                       const TReadDeviceRows& readPart, TMergeWinner winner, TNewGroupIds newIds,
+                                       const TIdFree& idFree)
+{
+    ExpectSameAddressForm(hereOutline, partOutline);
+    try {
+        TMerger merger(hereOutline, partOutline, readPart, winner, newIds, idFree);
+        merger.MergeGroupsAndDefinitions();
+        merger.MergeDeviceList();
+        TMergedDevices devices(merger, hereOutline, partOutline, readHere, hereDeviceOf);
+        TMergeChange change;
+        change.Changes = DiffProjectsDeviceByDevice(
+            hereOutline, merger.Merged(),
+            [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddHereRows(model, lDeviceId); },
+            [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddMergedRows(model, lDeviceId); });
+        change.Conflicts = std::move(merger.Conflicts());
+        return change;
+    } catch (const TLinkToComparedDevice&) {
+        ClearDeviceRows(hereOutline);
+    }
+    TProjectModel here = hereOutline;
+    for (const auto& device : hereOutline.Devices)
+        readHere(here, device.first);
+    TMergeResult merge = MergedProjectDeviceByDevice(here, partOutline, readPart, winner, newIds, idFree);
+    TMergeChange change;
+    change.Changes = DiffProjects(here, merge.Merged);
+    change.Conflicts = std::move(merge.Conflicts);
+    change.bWhole = true;
+    return change;
+}
+
+TRowDevice RowDeviceIn(TSqliteDatabase& db, int32_t lProjectId)
+{
+    return [&db, lProjectId](const char* szTable, int32_t lId) -> std::optional<int32_t> {
+        const char* szSql = nullptr;
+        if (std::strcmp(szTable, "device_parameters") == 0)
+            szSql = "SELECT r.device_id FROM device_parameters r JOIN devices d ON d.id = r.device_id "
+                    "WHERE r.id = ?1 AND d.project_id = ?2";
+        else if (std::strcmp(szTable, "device_objects") == 0)
+            szSql = "SELECT r.device_id FROM device_objects r JOIN devices d ON d.id = r.device_id "
+                    "WHERE r.id = ?1 AND d.project_id = ?2";
+        else
+            throw std::invalid_argument(std::string("no device rows in table ") + szTable);
+        TSqliteStatement row(db, szSql);
+        if (!row.Bind(1, lId).Bind(2, lProjectId).Step())
+            return std::nullopt;
+        return static_cast<int32_t>(row.Int(0));
+    };
 }

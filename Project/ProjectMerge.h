@@ -29,9 +29,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ChangeSet.h"
 #include "PlanUpdate.h"
 #include "ProjectDiff.h"
 #include "ProjectModel.h"
@@ -63,5 +65,35 @@ TMergeResult MergedProject(const TProjectModel& here, const TProjectModel& part,
 TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProjectModel& partOutline,
                                          const TReadDeviceRows& readPart, TMergeWinner winner, TNewGroupIds newIds,
                                          const TIdFree& idFree);
+
+// The change set from this project to its merge with a part (DiffProjects
+// of the project and MergedProject's result), both read as outlines
+// (ReadProjectModelOutline), with MergedProject's conflicts in its order.
+// readHere and readPart add one device's parameter values, objects and
+// links of each side; hereDeviceOf(table, id) is the device of this project
+// holding row id of "device_parameters" or "device_objects", if any (a part
+// row whose id another device holds is not added). Each device is merged
+// and compared while its rows are read, so only one device's rows of each
+// side are held; hereOutline has none again afterwards.
+//
+// A part row that links an object another device holds, when that device
+// was compared already, makes it merge the whole projects instead
+// (bWhole), the same result at the cost of holding both.
+using TRowDevice = std::function<std::optional<int32_t>(const char* szTable, int32_t lId)>;
+
+struct TMergeChange {
+    TChangeSet Changes;
+    std::vector<TMergeConflict> Conflicts;
+    bool bWhole = false;
+};
+
+TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDeviceRows& readHere,
+                                       const TRowDevice& hereDeviceOf, const TProjectModel& partOutline,
+                                       const TReadDeviceRows& readPart, TMergeWinner winner, TNewGroupIds newIds,
+                                       const TIdFree& idFree);
+
+// hereDeviceOf for project lProjectId of a database (read in the caller's
+// transaction).
+TRowDevice RowDeviceIn(TSqliteDatabase& db, int32_t lProjectId);
 
 #endif

@@ -9,19 +9,27 @@
 #include "ProjectDiff.h"
 #include "ProjectModelReader.h"
 
-TProjectChange::TProjectChange(const std::string& strDbPath, std::optional<int32_t> lProjectId, bool bDryRun)
+TProjectChange::TProjectChange(const std::string& strDbPath, std::optional<int32_t> lProjectId, bool bDryRun,
+                               TRead read)
     : Session(strDbPath, bDryRun ? TSqliteHost::TOpenMode::ReadOnly : TSqliteHost::TOpenMode::ReadWrite)
 {
     if (!bDryRun)
         Writing.emplace(Database());
     Chosen = Session.ChooseProject(lProjectId);
-    CurrentModel = ReadProjectModel(Database(), Chosen.lProjectId);
+    CurrentModel = read == TRead::Whole ? ReadProjectModel(Database(), Chosen.lProjectId)
+                                        : ReadProjectModelOutline(Database(), Chosen.lProjectId);
 }
 
 TChangeSet TProjectChange::Finish(const TProjectModel& target, const std::string& strWhat,
                                   const std::string& strPreface)
 {
     const TChangeSet changes = DiffProjects(CurrentModel, target);
+    Finish(changes, strWhat, strPreface);
+    return changes;
+}
+
+void TProjectChange::Finish(const TChangeSet& changes, const std::string& strWhat, const std::string& strPreface)
+{
     if (Writing && !changes.Empty()) {
         ApplyChangeSetIn(Database(), changes);
         TChangeHistory(Database()).Record(changes, CommandLineText());
@@ -32,5 +40,4 @@ TChangeSet TProjectChange::Finish(const TProjectModel& target, const std::string
               << Chosen.lProjectId << " '" << Chosen.strName << "' of '" << Session.DbPath() << "'"
               << (DryRun() ? " (dry run, nothing written)" : "") << ":\n";
     TChangeSetWriter::Write(std::cout, changes);
-    return changes;
 }

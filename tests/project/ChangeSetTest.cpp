@@ -225,6 +225,88 @@ TEST(PlanUpdateAndMergeProperty, MergingDeviceByDeviceIsMergingTheWholePart)
     }
 }
 
+// Both sides read device by device (this project's rows from its database,
+// the part's from its own) give the change set from the project to the whole
+// merge and the same conflicts: with rows another device holds on either
+// side, a part's devices numbered otherwise (their rows' ids held by other
+// devices here), so that a part's link goes to a device compared before or
+// after it. Both ways of working it out are
+// taken: device by device, and whole when a link goes back to a device
+// compared already.
+TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeMerge)
+{
+    std::mt19937 random(37);
+    TSmallProjectDraw draw([&random] { return static_cast<uint8_t>(random()); });
+    const TIdFree someIdsFree = [](const char*, int32_t lId) { return lId % 3 != 0; };
+    const auto conflictTexts = [](const std::vector<TMergeConflict>& conflicts) {
+        std::vector<std::vector<std::string>> texts;
+        for (const TMergeConflict& conflict : conflicts)
+            texts.push_back({conflict.strWhat, conflict.strHere, conflict.strPart});
+        return texts;
+    };
+    // Every odd object (and every third parameter value) handed to the
+    // device its id picks.
+    const auto handOut = [](TProjectModel& model, int32_t lSeed) {
+        std::vector<int32_t> devices;
+        for (const auto& device : model.Devices)
+            devices.push_back(device.first);
+        if (devices.empty())
+            return;
+        for (auto& [lId, row] : model.DeviceObjects)
+            if (lId % 2)
+                row.lDeviceId = devices[static_cast<size_t>(lId + lSeed) % devices.size()];
+        for (auto& [lId, row] : model.DeviceParameters)
+            if (lId % 3 == 0)
+                row.lDeviceId = devices[static_cast<size_t>(lId + lSeed) % devices.size()];
+    };
+    // The devices numbered the other way round (1 and 3 swap, drawn ones
+    // are 1 to 3), their rows keeping their ids.
+    const auto renumberDevices = [](TProjectModel& model) {
+        std::map<int32_t, TDeviceRow> devices;
+        for (const auto& [lId, row] : model.Devices)
+            devices[4 - lId] = row;
+        model.Devices = devices;
+        for (auto& [lId, row] : model.DeviceObjects)
+            row.lDeviceId = 4 - row.lDeviceId;
+        for (auto& [lId, row] : model.DeviceParameters)
+            row.lDeviceId = 4 - row.lDeviceId;
+    };
+    std::map<bool, int> roundsWhole;
+    for (int iRound = 0; iRound < 300; ++iRound) {
+        SCOPED_TRACE("round " + std::to_string(iRound));
+        TProjectModel drawnHere = draw.Project();
+        TProjectModel drawnPart = iRound % 3 == 0 ? drawnHere : draw.Project();
+        if (iRound % 2)
+            handOut(drawnPart, iRound);
+        if (iRound % 4 >= 2)
+            handOut(drawnHere, iRound + 1);
+        if (iRound % 5 < 2)
+            renumberDevices(drawnPart);
+        TSqliteHost hostHere(":memory:", TSqliteHost::TOpenMode::Create);
+        TSqliteHost hostPart(":memory:", TSqliteHost::TOpenMode::Create);
+        const TProjectModel here = InMemory(drawnHere, hostHere);
+        const TProjectModel part = InMemory(drawnPart, hostPart);
+        const TProjectModel partOutline = ReadProjectModelOutline(hostPart.Database(), 1);
+        const auto readerOf = [](TSqliteHost& host) {
+            return [&host](TProjectModel& model, int32_t lDeviceId) { ReadDeviceRows(host.Database(), model, lDeviceId); };
+        };
+        for (TMergeWinner winner : {TMergeWinner::None, TMergeWinner::Here, TMergeWinner::Part}) {
+            const TMergeResult whole = MergedProject(here, part, winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
+            TProjectModel hereOutline = ReadProjectModelOutline(hostHere.Database(), 1);
+            const TMergeChange byDevice = MergeChangeDeviceByDevice(
+                hereOutline, readerOf(hostHere), RowDeviceIn(hostHere.Database(), 1), partOutline, readerOf(hostPart),
+                winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
+            EXPECT_EQ(byDevice.Changes, DiffProjects(here, whole.Merged));
+            EXPECT_EQ(conflictTexts(byDevice.Conflicts), conflictTexts(whole.Conflicts));
+            EXPECT_TRUE(hereOutline.DeviceObjects.empty() && hereOutline.DeviceParameters.empty() &&
+                        hereOutline.Links.empty());
+            ++roundsWhole[byDevice.bWhole];
+        }
+    }
+    EXPECT_GT(roundsWhole[false], 0);
+    EXPECT_GT(roundsWhole[true], 0);
+}
+
 class ChangeSetApplyTest : public THostFixture {
 protected:
     TProjectModel Now() { return ReadProjectModel(Host->Database(), 1); }

@@ -1,6 +1,7 @@
 // TMergeCommand: "varnok merge PART" brings a project part (a project
 // database, --part-project choosing its project, or a JSON export) into
-// the project (MergedProject).
+// the project (MergedProject, worked out device by device:
+// MergeChangeDeviceByDevice).
 //
 // Conflicts (an address or range named otherwise, a device or definition
 // that differs) are all listed, and nothing is
@@ -16,6 +17,7 @@
 #include "GroupStore.h"
 #include "ProjectChange.h"
 #include "ProjectMerge.h"
+#include "ProjectModelReader.h"
 #include "ProjectSource.h"
 #include "Subcommand.h"
 #include "ToolError.h"
@@ -65,18 +67,20 @@ void TMergeCommand::Declare(TSubcommand& sub)
 
 int TMergeCommand::Run(TSubcommand& sub)
 {
-    // The part's devices' rows (most of a large part) are merged one device at a time.
+    // The devices' rows of both sides (most of a large project) are merged
+    // and compared one device at a time.
     TProjectSource source(strPartPath, lPartProjectId);
     const TProjectModel part = source.Outline();
-    TProjectChange change(sub.DbPath(), lProjectId, bDryRun);
+    TProjectChange change(sub.DbPath(), lProjectId, bDryRun, TProjectChange::TRead::Outline);
     const TMergeWinner winner =
         strTake.empty() ? TMergeWinner::None : strTake == "part" ? TMergeWinner::Part : TMergeWinner::Here;
     TSqliteDatabase& db = change.Database();
-    const TMergeResult merge =
-        MergedProjectDeviceByDevice(
-            change.Current(), part, [&source](TProjectModel& model, int32_t lId) { source.AddDeviceRows(model, lId); },
-            winner, TNewGroupIds::AboveAllIn(db),
-            [&db](const char* szTable, int32_t lId) { return !TGroupStore::HasRow(db, szTable, lId); });
+    const TMergeChange merge = MergeChangeDeviceByDevice(
+        change.Current(), [&db](TProjectModel& model, int32_t lId) { ReadDeviceRows(db, model, lId); },
+        RowDeviceIn(db, change.Project().lProjectId), part,
+        [&source](TProjectModel& model, int32_t lId) { source.AddDeviceRows(model, lId); }, winner,
+        TNewGroupIds::AboveAllIn(db),
+        [&db](const char* szTable, int32_t lId) { return !TGroupStore::HasRow(db, szTable, lId); });
     if (!merge.Conflicts.empty() && winner == TMergeWinner::None)
         throw TToolError("merge refused: " + CountedText(merge.Conflicts.size(), "conflict") +
                          " (--take here or --take part says which side wins; nothing written):" +
@@ -86,7 +90,7 @@ int TMergeCommand::Run(TSubcommand& sub)
                                      : CountedText(merge.Conflicts.size(), "conflict") + ", " +
                                            (winner == TMergeWinner::Part ? "the part's" : "this project's") +
                                            " side taken:" + ConflictLines(merge.Conflicts) + "\n";
-    change.Finish(merge.Merged, "merge of '" + strPartPath + "'", strTaken);
+    change.Finish(merge.Changes, "merge of '" + strPartPath + "'", strTaken);
     return 0;
 }
 
