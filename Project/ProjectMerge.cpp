@@ -169,9 +169,10 @@ public:
         MergeDefinitions(Part.CommObjects, Result.Merged.CommObjects, "communication object");
     }
 
-    // The devices' own rows as Merge() leaves them, which their parameter
-    // values, objects and links do not change: a device the project lacks
-    // is added, one whose row differs is a conflict, whatever else differs.
+    // The devices' own rows as Merge() leaves them, known without their
+    // parameter values, objects and links: a device the project lacks is
+    // added; one both have keeps this project's row unless the rows differ
+    // (a conflict, whatever else differs) and the part wins.
     void MergeDeviceList()
     {
         for (const auto& device : Part.Devices) {
@@ -373,35 +374,42 @@ private:
     std::map<int32_t, int32_t> MainIds, MiddleIds, SubIds; // part id -> merged id
 };
 
-// A part's link of an object that another device, compared already, holds.
-struct TLinkToComparedDevice {};
-
 // Both sides of a merge compared device by device (DiffProjectsDeviceByDevice,
-// which takes the devices in the order of their ids): this project's rows of
-// a device, and the merged project's, as TMerger's MergeDevice leaves them,
-// worked out when the device's turn comes. The merged project's rows of
-// other devices are known by this project's rows (hereDeviceOf) and the
-// devices that took the part's rows so far.
+// which takes the devices in the order of their ids, as TMerger's Merge()
+// does): this project's rows of a device, and the merged project's, as
+// MergeDevice leaves them, worked out when the device's turn comes. The
+// merged project's rows of other devices are known by this project's rows
+// (hereDeviceOf), the devices that took the part's rows so far and the
+// part's links put on other devices' objects.
 class TMergedDevices {
 public:
-    TMergedDevices(TMerger& merger, const TProjectModel& hereOutline, const TProjectModel& partOutline,
+    // hereSide: this project's side of the comparison (an outline).
+    TMergedDevices(TMerger& merger, TProjectModel& hereSide, const TProjectModel& partOutline,
                    const TReadDeviceRows& readHere, const TRowDevice& hereDeviceOf)
-        : Merger(merger), Here(hereOutline), Part(partOutline), ReadHere(readHere), HereDeviceOf(hereDeviceOf)
+        : Merger(merger), Here(hereSide), Part(partOutline), ReadHere(readHere), HereDeviceOf(hereDeviceOf)
     {
     }
 
     void AddHereRows(TProjectModel& model, int32_t lDeviceId) { AddDeviceRows(model, HereRowsOf(lDeviceId)); }
-    void AddMergedRows(TProjectModel& model, int32_t lDeviceId) { AddDeviceRows(model, MergedRowsOf(lDeviceId)); }
+    void AddMergedRows(TProjectModel& merged, int32_t lDeviceId)
+    {
+        AddDeviceRows(merged, MergedRowsOf(merged, lDeviceId));
+    }
 
 private:
+    TDeviceRows ReadRowsOf(int32_t lDeviceId) const
+    {
+        TProjectModel device;
+        device.lProjectId = Here.lProjectId;
+        ReadHere(device, lDeviceId);
+        return RowsOf(device, TDeviceIndex(device), lDeviceId, nullptr);
+    }
+
     // This project's rows of one device, read once for both sides.
     const TDeviceRows& HereRowsOf(int32_t lDeviceId)
     {
         if (lReadDevice != lDeviceId) {
-            TProjectModel device;
-            device.lProjectId = Here.lProjectId;
-            ReadHere(device, lDeviceId);
-            ReadRows = RowsOf(device, TDeviceIndex(device), lDeviceId, nullptr);
+            ReadRows = ReadRowsOf(lDeviceId);
             lReadDevice = lDeviceId;
         }
         return ReadRows;
@@ -417,16 +425,14 @@ private:
         TDeviceRows rows = HereRowsOf(lDeviceId);
         for (const auto& object : rows.Objects) {
             const auto links = LinksPutOn.find(object.first);
-            if (links == LinksPutOn.end())
-                continue;
-            for (const auto& link : links->second)
-                rows.Links.emplace(TLinkKey{object.first, link.first}, link.second);
-            LinksPutOn.erase(links);
+            if (links != LinksPutOn.end())
+                for (const auto& link : links->second)
+                    rows.Links.emplace(TLinkKey{object.first, link.first}, link.second);
         }
         return rows;
     }
 
-    TDeviceRows MergedRowsOf(int32_t lDeviceId)
+    TDeviceRows MergedRowsOf(TProjectModel& merged, int32_t lDeviceId)
     {
         TDeviceRows hereRows = HereRowsInMerged(lDeviceId);
         const auto partRow = Part.Devices.find(lDeviceId);
@@ -440,27 +446,31 @@ private:
                 return hereRows;
             Replaced.insert(lDeviceId);
         }
-        return PutRows(partRows, lDeviceId);
+        return PutRows(merged, partRows, lDeviceId);
     }
 
     // The part's rows that device lDeviceId takes (TMerger::PutRows): those
     // whose id no row of the merged project holds. The part's ids are its
     // database's keys, so no row of the part put in before holds one: only
     // a row of this project's other devices that kept their rows.
-    TDeviceRows PutRows(const TDeviceRows& partRows, int32_t lDeviceId)
+    TDeviceRows PutRows(TProjectModel& merged, const TDeviceRows& partRows, int32_t lDeviceId)
     {
         TDeviceRows put;
         for (const auto& parameter : partRows.Parameters)
-            if (!HeldElsewhere("device_parameters", parameter.first, lDeviceId))
+            if (!HolderElsewhere("device_parameters", parameter.first, lDeviceId))
                 put.Parameters.insert(parameter);
-        for (const auto& object : partRows.Objects)
-            if (!HeldElsewhere("device_objects", object.first, lDeviceId))
+        std::map<int32_t, int32_t> holders; // of the objects not taken
+        for (const auto& object : partRows.Objects) {
+            if (const std::optional<int32_t> holder = HolderElsewhere("device_objects", object.first, lDeviceId))
+                holders[object.first] = *holder;
+            else
                 put.Objects.insert(object);
+        }
         for (const auto& link : partRows.Links) {
             if (put.Objects.count(link.first.first))
                 put.Links.insert(link);
             else
-                PutOnOtherDevice(link.first, link.second, lDeviceId);
+                PutOnOtherDevice(merged, link.first, link.second, holders.at(link.first.first), lDeviceId);
         }
         return put;
     }
@@ -474,39 +484,44 @@ private:
             return holder;
         return std::nullopt;
     }
-    bool HeldElsewhere(const char* szTable, int32_t lId, int32_t lDeviceId) const
-    {
-        return HolderElsewhere(szTable, lId, lDeviceId).has_value();
-    }
 
-    // A link of the part's object that another device holds goes to that
-    // object (unless it has that link already): kept for the device's turn,
-    // which for a device compared already has passed.
-    void PutOnOtherDevice(const TLinkKey& key, const TLinkRow& row, int32_t lDeviceId)
+    // A link of the part's object that another device (lHolder) holds goes
+    // to that object, unless it has that link already. For a device after
+    // lDeviceId it waits for that device's turn; one compared already has
+    // the link compared in this device's turn, its object beside it on both
+    // sides (unchanged, it names the link as a whole comparison does).
+    void PutOnOtherDevice(TProjectModel& merged, const TLinkKey& key, const TLinkRow& row, int32_t lHolder,
+                          int32_t lDeviceId)
     {
-        const std::optional<int32_t> holder = HolderElsewhere("device_objects", key.first, lDeviceId);
-        if (!holder || *holder < lDeviceId)
-            throw TLinkToComparedDevice();
-        LinksPutOn[key.first].emplace(key.second, row);
+        std::map<int32_t, TLinkRow>& links = LinksPutOn[key.first];
+        if (lHolder > lDeviceId) {
+            links.emplace(key.second, row);
+            return;
+        }
+        if (lReadHolder != lHolder) {
+            HolderRows = ReadRowsOf(lHolder);
+            lReadHolder = lHolder;
+        }
+        if (HolderRows.Links.count(key) || !links.emplace(key.second, row).second)
+            return;
+        const TDeviceObjectRow& object = HolderRows.Objects.at(key.first);
+        Here.DeviceObjects.emplace(key.first, object);
+        merged.DeviceObjects.emplace(key.first, object);
+        merged.Links.emplace(key, row);
     }
 
     TMerger& Merger;
-    const TProjectModel& Here;
+    TProjectModel& Here;
     const TProjectModel& Part;
     const TReadDeviceRows& ReadHere;
     const TRowDevice& HereDeviceOf;
     int32_t lReadDevice = INT32_MIN;
     TDeviceRows ReadRows;                                      // of lReadDevice
+    int32_t lReadHolder = INT32_MIN;                           // a device compared already, read for a late link
+    TDeviceRows HolderRows;                                    // of lReadHolder
     std::set<int32_t> Replaced;                                // this project's devices that took the part's rows
-    std::map<int32_t, std::map<int32_t, TLinkRow>> LinksPutOn; // device object -> sub group -> link
+    std::map<int32_t, std::map<int32_t, TLinkRow>> LinksPutOn; // device object -> sub group -> the part's link
 };
-
-void ClearDeviceRows(TProjectModel& model)
-{
-    model.DeviceParameters.clear();
-    model.DeviceObjects.clear();
-    model.Links.clear();
-}
 
 } // namespace
 
@@ -534,29 +549,16 @@ TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDe
                                        const TIdFree& idFree)
 {
     ExpectSameAddressForm(hereOutline, partOutline);
-    try {
-        TMerger merger(hereOutline, partOutline, readPart, winner, newIds, idFree);
-        merger.MergeGroupsAndDefinitions();
-        merger.MergeDeviceList();
-        TMergedDevices devices(merger, hereOutline, partOutline, readHere, hereDeviceOf);
-        TMergeChange change;
-        change.Changes = DiffProjectsDeviceByDevice(
-            hereOutline, merger.Merged(),
-            [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddHereRows(model, lDeviceId); },
-            [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddMergedRows(model, lDeviceId); });
-        change.Conflicts = std::move(merger.Conflicts());
-        return change;
-    } catch (const TLinkToComparedDevice&) {
-        ClearDeviceRows(hereOutline);
-    }
-    TProjectModel here = hereOutline;
-    for (const auto& device : hereOutline.Devices)
-        readHere(here, device.first);
-    TMergeResult merge = MergedProjectDeviceByDevice(here, partOutline, readPart, winner, newIds, idFree);
+    TMerger merger(hereOutline, partOutline, readPart, winner, newIds, idFree);
+    merger.MergeGroupsAndDefinitions();
+    merger.MergeDeviceList();
+    TMergedDevices devices(merger, hereOutline, partOutline, readHere, hereDeviceOf);
     TMergeChange change;
-    change.Changes = DiffProjects(here, merge.Merged);
-    change.Conflicts = std::move(merge.Conflicts);
-    change.bWhole = true;
+    change.Changes = DiffProjectsDeviceByDevice(
+        hereOutline, merger.Merged(),
+        [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddHereRows(model, lDeviceId); },
+        [&devices](TProjectModel& model, int32_t lDeviceId) { devices.AddMergedRows(model, lDeviceId); });
+    change.Conflicts = std::move(merger.Conflicts());
     return change;
 }
 

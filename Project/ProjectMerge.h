@@ -72,19 +72,17 @@ TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProje
 // readHere and readPart add one device's parameter values, objects and
 // links of each side; hereDeviceOf(table, id) is the device of this project
 // holding row id of "device_parameters" or "device_objects", if any (a part
-// row whose id another device holds is not added). Each device is merged
-// and compared while its rows are read, so only one device's rows of each
-// side are held; hereOutline has none again afterwards.
-//
-// A part row that links an object another device holds, when that device
-// was compared already, makes it merge the whole projects instead
-// (bWhole), the same result at the cost of holding both.
+// row whose id another device holds is not added; the part's rows are
+// told apart by their ids, as its database's keys are). Each device is
+// merged and compared while its rows are read, so only one device's rows of
+// each side are held; hereOutline has none again afterwards. Failures: a
+// TProjectError for different address forms (as MergedProject), and what
+// the readers throw.
 using TRowDevice = std::function<std::optional<int32_t>(const char* szTable, int32_t lId)>;
 
 struct TMergeChange {
     TChangeSet Changes;
     std::vector<TMergeConflict> Conflicts;
-    bool bWhole = false;
 };
 
 TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDeviceRows& readHere,
@@ -93,7 +91,7 @@ TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDe
                                        const TIdFree& idFree);
 
 // hereDeviceOf for project lProjectId of a database (read in the caller's
-// transaction).
+// transaction); std::invalid_argument for another table.
 TRowDevice RowDeviceIn(TSqliteDatabase& db, int32_t lProjectId);
 
 #endif

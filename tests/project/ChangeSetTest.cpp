@@ -230,9 +230,7 @@ TEST(PlanUpdateAndMergeProperty, MergingDeviceByDeviceIsMergingTheWholePart)
 // merge and the same conflicts: with rows another device holds on either
 // side, a part's devices numbered otherwise (their rows' ids held by other
 // devices here), so that a part's link goes to a device compared before or
-// after it. Both ways of working it out are
-// taken: device by device, and whole when a link goes back to a device
-// compared already.
+// after it.
 TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeMerge)
 {
     std::mt19937 random(37);
@@ -259,19 +257,20 @@ TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeM
             if (lId % 3 == 0)
                 row.lDeviceId = devices[static_cast<size_t>(lId + lSeed) % devices.size()];
     };
-    // The devices numbered the other way round (1 and 3 swap, drawn ones
-    // are 1 to 3), their rows keeping their ids.
-    const auto renumberDevices = [](TProjectModel& model) {
+    // The devices numbered otherwise, their rows keeping their ids: the
+    // other way round (1 and 3 swap, drawn ones are 1 to 3) or after the
+    // drawn ones.
+    const auto renumberDevices = [](TProjectModel& model, bool bSwap) {
+        const auto number = [bSwap](int32_t lId) { return bSwap ? 4 - lId : lId + 3; };
         std::map<int32_t, TDeviceRow> devices;
         for (const auto& [lId, row] : model.Devices)
-            devices[4 - lId] = row;
+            devices[number(lId)] = row;
         model.Devices = devices;
         for (auto& [lId, row] : model.DeviceObjects)
-            row.lDeviceId = 4 - row.lDeviceId;
+            row.lDeviceId = number(row.lDeviceId);
         for (auto& [lId, row] : model.DeviceParameters)
-            row.lDeviceId = 4 - row.lDeviceId;
+            row.lDeviceId = number(row.lDeviceId);
     };
-    std::map<bool, int> roundsWhole;
     for (int iRound = 0; iRound < 300; ++iRound) {
         SCOPED_TRACE("round " + std::to_string(iRound));
         TProjectModel drawnHere = draw.Project();
@@ -280,8 +279,8 @@ TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeM
             handOut(drawnPart, iRound);
         if (iRound % 4 >= 2)
             handOut(drawnHere, iRound + 1);
-        if (iRound % 5 < 2)
-            renumberDevices(drawnPart);
+        if (iRound % 7 != 0)
+            renumberDevices(drawnPart, iRound % 7 < 3);
         TSqliteHost hostHere(":memory:", TSqliteHost::TOpenMode::Create);
         TSqliteHost hostPart(":memory:", TSqliteHost::TOpenMode::Create);
         const TProjectModel here = InMemory(drawnHere, hostHere);
@@ -300,11 +299,8 @@ TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeM
             EXPECT_EQ(conflictTexts(byDevice.Conflicts), conflictTexts(whole.Conflicts));
             EXPECT_TRUE(hereOutline.DeviceObjects.empty() && hereOutline.DeviceParameters.empty() &&
                         hereOutline.Links.empty());
-            ++roundsWhole[byDevice.bWhole];
         }
     }
-    EXPECT_GT(roundsWhole[false], 0);
-    EXPECT_GT(roundsWhole[true], 0);
 }
 
 class ChangeSetApplyTest : public THostFixture {
