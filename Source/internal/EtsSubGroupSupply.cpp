@@ -1,5 +1,7 @@
 #include "EtsSubGroupSupply.h"
 
+#include <algorithm>
+
 #include "EtsNodeCache.h"
 #include "EtsSubGroup.h"
 
@@ -9,13 +11,20 @@ TEtsNodeCache& TEtsSubGroupSupply::Cache()
     return *pCache;
 }
 
+std::atomic<size_t> TEtsSubGroupSupply::LastUsed{RUN_MAX};
+
 TEtsSubGroupSupply::~TEtsSubGroupSupply()
 {
     Cache().ReleaseMany(Blocks + dwNext, dwCount - dwNext);
+    LastUsed.store(dwUsed + dwNext, std::memory_order_relaxed);
 }
 
 void TEtsSubGroupSupply::TakeRun()
 {
+    const bool bFirst = dwCount == 0;
+    dwUsed += dwNext;
     dwNext = dwCount = 0;
-    dwCount = Cache().AllocateMany(Blocks, RUN_MAX);
+    const size_t dwHint = LastUsed.load(std::memory_order_relaxed);
+    const size_t dwWanted = bFirst ? std::min(RUN_MAX, std::max(RUN_MIN, dwHint)) : RUN_MAX;
+    dwCount = Cache().AllocateMany(Blocks, dwWanted);
 }

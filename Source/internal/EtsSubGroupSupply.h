@@ -3,7 +3,9 @@
 // delete use) in runs of up to RUN_MAX blocks, whatever the cache keeps (a
 // new chunk is cut only when it keeps none), so that a load locks the cache
 // once per run rather than once per node; the blocks a load did not use go
-// back when the supply ends. While a node is made, the lines of the block
+// back when the supply ends; a supply's first run is as long as the last
+// supply used (a middle group is usually as full as the one before), so that
+// few are given back. While a node is made, the lines of the block
 // two ahead are fetched, so that copying a record does not wait for memory.
 // A node it makes is freed as any sub group (delete). Internal to the
 // library; one supply per load, not shared between threads.
@@ -11,6 +13,7 @@
 #define VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -58,6 +61,10 @@ private:
 
     // A new run from the cache (the current one is used up).
     void TakeRun();
+    // How many blocks the last supply that ended made into nodes: a hint for
+    // the length of a first run only, shared by every thread.
+    static std::atomic<size_t> LastUsed;
+    static constexpr size_t RUN_MIN = 16;
     // Asks the processor to fetch every line of the block at pBlock for
     // writing, so that the node made there does not wait for memory;
     // nothing where the compiler has no way to ask.
@@ -76,6 +83,7 @@ private:
     void* Blocks[RUN_MAX];
     size_t dwNext = 0;  // the next unused block of the run
     size_t dwCount = 0; // blocks in the run
+    size_t dwUsed = 0;  // blocks of earlier runs made into nodes
 };
 
 #endif
