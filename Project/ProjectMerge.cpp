@@ -10,6 +10,7 @@
 
 #include "GroupIndex.h"
 #include "ProjectDiff.h"
+#include "ProjectError.h"
 #include "SqliteStatement.h"
 
 namespace {
@@ -135,14 +136,67 @@ void AddDeviceRows(TProjectModel& model, const TDeviceRows& rows)
     model.Links.insert(rows.Links.begin(), rows.Links.end());
 }
 
+const char szParameterValues[] = "device_parameters";
+const char szObjects[] = "device_objects";
+
+// hereDeviceOf (TRowDevice) of a whole model.
+TRowDevice RowDeviceOf(const TProjectModel& model)
+{
+    return [&model](const char* szTable, int32_t lId) -> std::optional<int32_t> {
+        if (std::strcmp(szTable, szParameterValues) == 0) {
+            const auto row = model.DeviceParameters.find(lId);
+            return row == model.DeviceParameters.end() ? std::nullopt : std::optional<int32_t>(row->second.lDeviceId);
+        }
+        if (std::strcmp(szTable, szObjects) == 0) {
+            const auto row = model.DeviceObjects.find(lId);
+            return row == model.DeviceObjects.end() ? std::nullopt : std::optional<int32_t>(row->second.lDeviceId);
+        }
+        throw std::invalid_argument(std::string("no device rows in table ") + szTable);
+    };
+}
+
+// The highest parameter value and device object ids of some rows (0 for none).
+struct TRowTops {
+    int32_t lParameterValue = 0;
+    int32_t lObject = 0;
+
+    void Raise(const TProjectModel& model)
+    {
+        if (!model.DeviceParameters.empty())
+            lParameterValue = std::max(lParameterValue, model.DeviceParameters.rbegin()->first);
+        if (!model.DeviceObjects.empty())
+            lObject = std::max(lObject, model.DeviceObjects.rbegin()->first);
+    }
+
+    // Raised by every device's rows of a project read as an outline,
+    // read(model, id) adding those of one device; one device's at a time.
+    void RaiseByDevice(const TProjectModel& outline, const TReadDeviceRows& read)
+    {
+        for (const auto& device : outline.Devices) {
+            TProjectModel rows;
+            rows.lProjectId = outline.lProjectId;
+            read(rows, device.first);
+            Raise(rows);
+        }
+    }
+};
+
+// What the merger knows of this project's device rows beside the model it
+// starts from: the device holding a row id, and the highest ids.
+struct THereRows {
+    TRowDevice DeviceOf;
+    std::function<TRowTops()> Tops;
+};
+
 class TMerger {
 public:
     // readPart(model, id) adds the part's rows of device id to model (an
-    // empty one of the part's project).
+    // empty one of the part's project); hereRows answers for this project's
+    // device rows, which here may lack.
     TMerger(const TProjectModel& here, const TProjectModel& part, const TReadDeviceRows& readPart,
-            TMergeWinner winner, TNewGroupIds newIds, const TIdFree& idFree)
+            TMergeWinner winner, TNewGroupIds newIds, const TIdFree& idFree, THereRows hereRows)
         : Part(part), ReadPart(readPart), bPartWins(winner == TMergeWinner::Part), NewIds(newIds), IdFree(idFree),
-          Index(here), MergedIndex(here)
+          HereRows(std::move(hereRows)), Index(here), MergedIndex(here)
     {
         Result.Merged = here;
     }
@@ -215,7 +269,63 @@ public:
         return RowsOf(device, TDeviceIndex(device), lDeviceId, &SubIds);
     }
 
+    // This project's device lDeviceId takes the part's rows: its own rows'
+    // ids are free for them.
+    void FreeRowsOf(int32_t lDeviceId) { Freed.insert(lDeviceId); }
+
+    // The part's rows of device lDeviceId (a device this project lacks, or
+    // one whose rows it freed) as the merged project holds them: each keeps
+    // its id unless another device holds it, then gets a new one (NewRowId),
+    // and an object's links follow it.
+    TDeviceRows PlacedRows(const TDeviceRows& partRows)
+    {
+        TDeviceRows placed;
+        for (const auto& parameter : partRows.Parameters)
+            placed.Parameters.emplace(RowId(szParameterValues, parameter.first), parameter.second);
+        std::map<int32_t, int32_t> objectIds; // part id -> merged id
+        for (const auto& object : partRows.Objects) {
+            const int32_t lId = RowId(szObjects, object.first);
+            objectIds[object.first] = lId;
+            placed.Objects.emplace(lId, object.second);
+        }
+        for (const auto& link : partRows.Links)
+            placed.Links.emplace(TLinkKey{objectIds.at(link.first.first), link.first.second}, link.second);
+        return placed;
+    }
+
 private:
+    // A part's row id where another device holds it: one of this project
+    // that keeps its rows (its own ids are freed when it takes the part's,
+    // in its turn), or one of another project of the database.
+    bool HeldElsewhere(const char* szTable, int32_t lId) const
+    {
+        const std::optional<int32_t> holder = HereRows.DeviceOf(szTable, lId);
+        return holder ? !Freed.count(*holder) : !IdFree(szTable, lId);
+    }
+
+    int32_t RowId(const char* szTable, int32_t lPartId)
+    {
+        return HeldElsewhere(szTable, lPartId) ? NewRowId(szTable) : lPartId;
+    }
+
+    // The next id above every id of the table in this project and in the
+    // part (found when the first is needed) that the database has free, so
+    // that it is no row of either side and no other project's.
+    int32_t NewRowId(const char* szTable)
+    {
+        if (!LastRowIds) {
+            LastRowIds = HereRows.Tops();
+            LastRowIds->RaiseByDevice(Part, ReadPart);
+        }
+        int32_t& lLast =
+            std::strcmp(szTable, szParameterValues) == 0 ? LastRowIds->lParameterValue : LastRowIds->lObject;
+        do {
+            if (lLast == INT32_MAX)
+                throw TProjectError(std::string("no id is left for a new row of ") + szTable);
+            ++lLast;
+        } while (!IdFree(szTable, lLast));
+        return lLast;
+    }
 
     template <class TRow>
     int32_t IdFor(int32_t lPartId, const std::map<int32_t, TRow>& merged, const char* szTable, int32_t& lNext)
@@ -319,15 +429,17 @@ private:
         }
     }
 
-    // Rows one device (lDeviceId) takes that no row holds yet.
+    // The rows one device (lDeviceId) takes, as PlacedRows gave them.
     void PutRows(const TDeviceRows& rows, int32_t lDeviceId)
     {
-        for (const auto& parameter : rows.Parameters)
-            if (Merged().DeviceParameters.insert(parameter).second)
-                MergedIndex.Parameters[lDeviceId].push_back(parameter.first);
-        for (const auto& object : rows.Objects)
-            if (Merged().DeviceObjects.insert(object).second)
-                MergedIndex.Objects[lDeviceId].push_back(object.first);
+        for (const auto& parameter : rows.Parameters) {
+            Merged().DeviceParameters.insert(parameter);
+            MergedIndex.Parameters[lDeviceId].push_back(parameter.first);
+        }
+        for (const auto& object : rows.Objects) {
+            Merged().DeviceObjects.insert(object);
+            MergedIndex.Objects[lDeviceId].push_back(object.first);
+        }
         Merged().Links.insert(rows.Links.begin(), rows.Links.end());
     }
 
@@ -350,7 +462,7 @@ private:
         const auto existing = Merged().Devices.find(lDeviceId);
         if (existing == Merged().Devices.end()) {
             Merged().Devices[lDeviceId] = partRow;
-            PutRows(partRows, lDeviceId);
+            PutRows(PlacedRows(partRows), lDeviceId);
             return;
         }
         const TDeviceRows hereRows = RowsOf(Merged(), MergedIndex, lDeviceId, nullptr);
@@ -359,7 +471,8 @@ private:
         if (DeviceConflict(lDeviceId, existing->second, partRow, hereRows, partRows)) {
             existing->second = partRow;
             DropRows(hereRows, lDeviceId);
-            PutRows(partRows, lDeviceId);
+            FreeRowsOf(lDeviceId);
+            PutRows(PlacedRows(partRows), lDeviceId);
         }
     }
 
@@ -368,6 +481,9 @@ private:
     bool bPartWins;
     TNewGroupIds NewIds;
     const TIdFree& IdFree;
+    THereRows HereRows;
+    std::set<int32_t> Freed; // this project's devices that took the part's rows
+    std::optional<TRowTops> LastRowIds; // the last ids NewRowId gave, once it was asked
     TGroupIndex Index;
     TDeviceIndex MergedIndex; // follows Result.Merged
     TMergeResult Result;
@@ -378,149 +494,57 @@ private:
 // which takes the devices in the order of their ids, as TMerger's Merge()
 // does): this project's rows of a device, and the merged project's, as
 // MergeDevice leaves them, worked out when the device's turn comes. The
-// merged project's rows of other devices are known by this project's rows
-// (hereDeviceOf), the devices that took the part's rows so far and the
-// part's links put on other devices' objects.
+// part's rows keep to their own device (PlacedRows), so no other device's
+// rows are needed.
 class TMergedDevices {
 public:
-    // hereSide: this project's side of the comparison (an outline).
-    TMergedDevices(TMerger& merger, TProjectModel& hereSide, const TProjectModel& partOutline,
-                   const TReadDeviceRows& readHere, const TRowDevice& hereDeviceOf)
-        : Merger(merger), Here(hereSide), Part(partOutline), ReadHere(readHere), HereDeviceOf(hereDeviceOf)
+    // hereOutline: this project's side of the comparison.
+    TMergedDevices(TMerger& merger, const TProjectModel& hereOutline, const TProjectModel& partOutline,
+                   const TReadDeviceRows& readHere)
+        : Merger(merger), Here(hereOutline), Part(partOutline), ReadHere(readHere)
     {
     }
 
     void AddHereRows(TProjectModel& model, int32_t lDeviceId) { AddDeviceRows(model, HereRowsOf(lDeviceId)); }
-    void AddMergedRows(TProjectModel& merged, int32_t lDeviceId)
-    {
-        AddDeviceRows(merged, MergedRowsOf(merged, lDeviceId));
-    }
+    void AddMergedRows(TProjectModel& merged, int32_t lDeviceId) { AddDeviceRows(merged, MergedRowsOf(lDeviceId)); }
 
 private:
-    TDeviceRows ReadRowsOf(int32_t lDeviceId) const
-    {
-        TProjectModel device;
-        device.lProjectId = Here.lProjectId;
-        ReadHere(device, lDeviceId);
-        return RowsOf(device, TDeviceIndex(device), lDeviceId, nullptr);
-    }
-
     // This project's rows of one device, read once for both sides.
     const TDeviceRows& HereRowsOf(int32_t lDeviceId)
     {
         if (lReadDevice != lDeviceId) {
-            ReadRows = ReadRowsOf(lDeviceId);
+            TProjectModel device;
+            device.lProjectId = Here.lProjectId;
+            ReadHere(device, lDeviceId);
+            ReadRows = RowsOf(device, TDeviceIndex(device), lDeviceId, nullptr);
             lReadDevice = lDeviceId;
         }
         return ReadRows;
     }
 
-    // This project's rows of one device as the merged project holds them
-    // when its turn comes: with the part's links that devices before it put
-    // on its objects.
-    TDeviceRows HereRowsInMerged(int32_t lDeviceId)
+    TDeviceRows MergedRowsOf(int32_t lDeviceId)
     {
-        if (!Here.Devices.count(lDeviceId))
-            return {};
-        TDeviceRows rows = HereRowsOf(lDeviceId);
-        for (const auto& object : rows.Objects) {
-            const auto links = LinksPutOn.find(object.first);
-            if (links != LinksPutOn.end())
-                for (const auto& link : links->second)
-                    rows.Links.emplace(TLinkKey{object.first, link.first}, link.second);
-        }
-        return rows;
-    }
-
-    TDeviceRows MergedRowsOf(TProjectModel& merged, int32_t lDeviceId)
-    {
-        TDeviceRows hereRows = HereRowsInMerged(lDeviceId);
         const auto partRow = Part.Devices.find(lDeviceId);
         if (partRow == Part.Devices.end())
-            return hereRows;
+            return HereRowsOf(lDeviceId);
         const TDeviceRows partRows = Merger.PartRowsOf(lDeviceId);
         const auto hereRow = Here.Devices.find(lDeviceId);
         if (hereRow != Here.Devices.end()) {
+            const TDeviceRows& hereRows = HereRowsOf(lDeviceId);
             if ((hereRow->second == partRow->second && hereRows == partRows) ||
                 !Merger.DeviceConflict(lDeviceId, hereRow->second, partRow->second, hereRows, partRows))
                 return hereRows;
-            Replaced.insert(lDeviceId);
+            Merger.FreeRowsOf(lDeviceId);
         }
-        return PutRows(merged, partRows, lDeviceId);
-    }
-
-    // The part's rows that device lDeviceId takes (TMerger::PutRows): those
-    // whose id no row of the merged project holds. The part's ids are its
-    // database's keys, so no row of the part put in before holds one: only
-    // a row of this project's other devices that kept their rows.
-    TDeviceRows PutRows(TProjectModel& merged, const TDeviceRows& partRows, int32_t lDeviceId)
-    {
-        TDeviceRows put;
-        for (const auto& parameter : partRows.Parameters)
-            if (!HolderElsewhere("device_parameters", parameter.first, lDeviceId))
-                put.Parameters.insert(parameter);
-        std::map<int32_t, int32_t> holders; // of the objects not taken
-        for (const auto& object : partRows.Objects) {
-            if (const std::optional<int32_t> holder = HolderElsewhere("device_objects", object.first, lDeviceId))
-                holders[object.first] = *holder;
-            else
-                put.Objects.insert(object);
-        }
-        for (const auto& link : partRows.Links) {
-            if (put.Objects.count(link.first.first))
-                put.Links.insert(link);
-            else
-                PutOnOtherDevice(merged, link.first, link.second, holders.at(link.first.first), lDeviceId);
-        }
-        return put;
-    }
-
-    // The device of this project other than lDeviceId that holds row lId
-    // and kept its rows, if any.
-    std::optional<int32_t> HolderElsewhere(const char* szTable, int32_t lId, int32_t lDeviceId) const
-    {
-        const std::optional<int32_t> holder = HereDeviceOf(szTable, lId);
-        if (holder && *holder != lDeviceId && !Replaced.count(*holder))
-            return holder;
-        return std::nullopt;
-    }
-
-    // A link of the part's object that another device (lHolder) holds goes
-    // to that object, unless it has that link already. For a device after
-    // lDeviceId it waits for that device's turn; one compared already has
-    // the link compared in this device's turn, its object beside it on both
-    // sides (unchanged, it names the link as a whole comparison does).
-    void PutOnOtherDevice(TProjectModel& merged, const TLinkKey& key, const TLinkRow& row, int32_t lHolder,
-                          int32_t lDeviceId)
-    {
-        std::map<int32_t, TLinkRow>& links = LinksPutOn[key.first];
-        if (lHolder > lDeviceId) {
-            links.emplace(key.second, row);
-            return;
-        }
-        if (lReadHolder != lHolder) {
-            HolderRows = ReadRowsOf(lHolder);
-            lReadHolder = lHolder;
-        }
-        if (HolderRows.Links.count(key) || !links.emplace(key.second, row).second)
-            return;
-        const TDeviceObjectRow& object = HolderRows.Objects.at(key.first);
-        Here.DeviceObjects.emplace(key.first, object);
-        merged.DeviceObjects.emplace(key.first, object);
-        merged.Links.emplace(key, row);
+        return Merger.PlacedRows(partRows);
     }
 
     TMerger& Merger;
-    TProjectModel& Here;
+    const TProjectModel& Here;
     const TProjectModel& Part;
     const TReadDeviceRows& ReadHere;
-    const TRowDevice& HereDeviceOf;
     int32_t lReadDevice = INT32_MIN;
-    TDeviceRows ReadRows;                                      // of lReadDevice
-    int32_t lReadHolder = INT32_MIN;                           // a device compared already, read for a late link
-    TDeviceRows HolderRows;                                    // of lReadHolder
-    std::set<int32_t> Replaced;                                // this project's devices that took the part's rows
-    std::map<int32_t, std::map<int32_t, TLinkRow>> LinksPutOn; // device object -> sub group -> the part's link
+    TDeviceRows ReadRows; // of lReadDevice
 };
 
 } // namespace
@@ -540,7 +564,12 @@ TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProje
                                          const TIdFree& idFree)
 {
     ExpectSameAddressForm(here, partOutline);
-    return TMerger(here, partOutline, readPart, winner, newIds, idFree).Merge();
+    const auto tops = [&here] {
+        TRowTops hereTops;
+        hereTops.Raise(here);
+        return hereTops;
+    };
+    return TMerger(here, partOutline, readPart, winner, newIds, idFree, THereRows{RowDeviceOf(here), tops}).Merge();
 }
 
 TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDeviceRows& readHere,
@@ -549,10 +578,16 @@ TMergeChange MergeChangeDeviceByDevice(TProjectModel& hereOutline, const TReadDe
                                        const TIdFree& idFree)
 {
     ExpectSameAddressForm(hereOutline, partOutline);
-    TMerger merger(hereOutline, partOutline, readPart, winner, newIds, idFree);
+    // The project's highest ids are read device by device, once a new id is needed.
+    const auto tops = [&hereOutline, &readHere] {
+        TRowTops hereTops;
+        hereTops.RaiseByDevice(hereOutline, readHere);
+        return hereTops;
+    };
+    TMerger merger(hereOutline, partOutline, readPart, winner, newIds, idFree, THereRows{hereDeviceOf, tops});
     merger.MergeGroupsAndDefinitions();
     merger.MergeDeviceList();
-    TMergedDevices devices(merger, hereOutline, partOutline, readHere, hereDeviceOf);
+    TMergedDevices devices(merger, hereOutline, partOutline, readHere);
     TMergeChange change;
     change.Changes = DiffProjectsDeviceByDevice(
         hereOutline, merger.Merged(),
@@ -566,10 +601,10 @@ TRowDevice RowDeviceIn(TSqliteDatabase& db, int32_t lProjectId)
 {
     return [&db, lProjectId](const char* szTable, int32_t lId) -> std::optional<int32_t> {
         const char* szSql = nullptr;
-        if (std::strcmp(szTable, "device_parameters") == 0)
+        if (std::strcmp(szTable, szParameterValues) == 0)
             szSql = "SELECT r.device_id FROM device_parameters r JOIN devices d ON d.id = r.device_id "
                     "WHERE r.id = ?1 AND d.project_id = ?2";
-        else if (std::strcmp(szTable, "device_objects") == 0)
+        else if (std::strcmp(szTable, szObjects) == 0)
             szSql = "SELECT r.device_id FROM device_objects r JOIN devices d ON d.id = r.device_id "
                     "WHERE r.id = ?1 AND d.project_id = ?2";
         else

@@ -20,10 +20,18 @@
 // Without a winner every conflict is listed and the result is the project
 // unchanged; with one, each conflict takes that side: Here keeps the
 // project's element, Part takes the part's (a name, a device with its
-// values, objects and links, a definition). Additions keep the part's ids
-// where IdFree says the database has no such row, else get new ones (TNewGroupIds for groups,
-// above every id of the project and the part for the rest). Projects of
-// different address forms are a TProjectError, as for DiffProjects.
+// values, objects and links, a definition). Added groups keep the part's ids
+// where IdFree says the database has no such row, else get new ones
+// (TNewGroupIds). The parameter values and objects a device takes from the
+// part keep the part's ids unless another device holds one: a device of
+// this project that keeps its rows (one the part replaces gives up its own
+// ids first, in its turn), or, the project lacking the row, one of another
+// project (IdFree says it is not free). Such a row gets a new id, the next
+// above every id of its table in the project and in the part that IdFree
+// says free, in the order of the devices' ids and then of the part's row
+// ids; the part's links on an object follow it. Projects of different
+// address forms are a TProjectError, as for DiffProjects, and a table
+// without an id left for a new row is one too.
 #ifndef VARNOKEXT_PROJECT_PROJECTMERGE_H
 #define VARNOKEXT_PROJECT_PROJECTMERGE_H
 
@@ -71,13 +79,13 @@ TMergeResult MergedProjectDeviceByDevice(const TProjectModel& here, const TProje
 // (ReadProjectModelOutline), with MergedProject's conflicts in its order.
 // readHere and readPart add one device's parameter values, objects and
 // links of each side; hereDeviceOf(table, id) is the device of this project
-// holding row id of "device_parameters" or "device_objects", if any (a part
-// row whose id another device holds is not added; the part's rows are
-// told apart by their ids, as its database's keys are). Each device is
-// merged and compared while its rows are read, so only one device's rows of
-// each side are held; hereOutline has none again afterwards. Failures: a
-// TProjectError for different address forms (as MergedProject), and what
-// the readers throw.
+// holding row id of "device_parameters" or "device_objects", if any, which
+// tells the part's rows that need new ids (as MergedProject gives them; the
+// highest ids of both sides are read device by device when the first one
+// is needed). Each device is merged and compared while its rows are read,
+// so only one device's rows of each side are held; hereOutline has none
+// again afterwards. Failures: a TProjectError as for MergedProject, and
+// what the readers throw.
 using TRowDevice = std::function<std::optional<int32_t>(const char* szTable, int32_t lId)>;
 
 struct TMergeChange {

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "ChangeSetApply.h"
 #include "ChangeSetJson.h"
@@ -37,6 +38,12 @@ TProjectModel InMemory(const TProjectModel& model, TSqliteHost& host)
 {
     WriteSmallProject(host, model);
     return ReadProjectModel(host.Database(), model.lProjectId);
+}
+
+// A reader of one device's rows from a host's project database.
+TReadDeviceRows DeviceRowsOf(TSqliteHost& host)
+{
+    return [&host](TProjectModel& model, int32_t lDeviceId) { ReadDeviceRows(host.Database(), model, lDeviceId); };
 }
 
 // apply(diff(A, B)) to A gives B, and the inverse brings A back; by address,
@@ -127,10 +134,8 @@ TEST(ChangeSetProperty, TheDifferenceDeviceByDeviceIsTheWholeDifference)
         TProjectModel outlineA = ReadProjectModelOutline(hostA.Database(), 1);
         TProjectModel outlineB = ReadProjectModelOutline(hostB.Database(), 1);
         EXPECT_TRUE(outlineA.Links.empty() && outlineA.DeviceObjects.empty() && outlineA.DeviceParameters.empty());
-        const auto readerOf = [](TSqliteHost& host) {
-            return [&host](TProjectModel& model, int32_t lDeviceId) { ReadDeviceRows(host.Database(), model, lDeviceId); };
-        };
-        EXPECT_EQ(DiffProjectsDeviceByDevice(outlineA, outlineB, readerOf(hostA), readerOf(hostB)), DiffProjects(a, b));
+        EXPECT_EQ(DiffProjectsDeviceByDevice(outlineA, outlineB, DeviceRowsOf(hostA), DeviceRowsOf(hostB)),
+                  DiffProjects(a, b));
     }
 }
 
@@ -229,8 +234,8 @@ TEST(PlanUpdateAndMergeProperty, MergingDeviceByDeviceIsMergingTheWholePart)
 // the part's from its own) give the change set from the project to the whole
 // merge and the same conflicts: with rows another device holds on either
 // side, a part's devices numbered otherwise (their rows' ids held by other
-// devices here), so that a part's link goes to a device compared before or
-// after it.
+// devices here, compared before or after them, so that the rows get new ids
+// in the same order). The change set applies and reads back as the merge.
 TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeMerge)
 {
     std::mt19937 random(37);
@@ -286,20 +291,122 @@ TEST(PlanUpdateAndMergeProperty, MergeChangeDeviceByDeviceIsTheChangeToTheWholeM
         const TProjectModel here = InMemory(drawnHere, hostHere);
         const TProjectModel part = InMemory(drawnPart, hostPart);
         const TProjectModel partOutline = ReadProjectModelOutline(hostPart.Database(), 1);
-        const auto readerOf = [](TSqliteHost& host) {
-            return [&host](TProjectModel& model, int32_t lDeviceId) { ReadDeviceRows(host.Database(), model, lDeviceId); };
-        };
         for (TMergeWinner winner : {TMergeWinner::None, TMergeWinner::Here, TMergeWinner::Part}) {
             const TMergeResult whole = MergedProject(here, part, winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
             TProjectModel hereOutline = ReadProjectModelOutline(hostHere.Database(), 1);
             const TMergeChange byDevice = MergeChangeDeviceByDevice(
-                hereOutline, readerOf(hostHere), RowDeviceIn(hostHere.Database(), 1), partOutline, readerOf(hostPart),
-                winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
+                hereOutline, DeviceRowsOf(hostHere), RowDeviceIn(hostHere.Database(), 1), partOutline,
+                DeviceRowsOf(hostPart), winner, TNewGroupIds{1000, 1000, 1000}, someIdsFree);
             EXPECT_EQ(byDevice.Changes, DiffProjects(here, whole.Merged));
             EXPECT_EQ(conflictTexts(byDevice.Conflicts), conflictTexts(whole.Conflicts));
             EXPECT_TRUE(hereOutline.DeviceObjects.empty() && hereOutline.DeviceParameters.empty() &&
                         hereOutline.Links.empty());
+            TSqliteHost applied(":memory:", TSqliteHost::TOpenMode::Create);
+            InMemory(drawnHere, applied);
+            ApplyChangeSet(applied.Database(), byDevice.Changes);
+            EXPECT_TRUE(ReadProjectModel(applied.Database(), 1).SameContent(whole.Merged));
         }
+    }
+}
+
+// A part of other origin brings devices whose parameter values and objects
+// have the ids of other devices' rows in this database (each database
+// numbers its rows alone). Such a row is added under a new id, the next
+// above every id of its table in the project and the part that the
+// database has free, and the links of an object follow it; the device
+// holding the id keeps its rows. A device the part replaces gives up its
+// own ids first. Both ways of merging give that change set, which applies
+// and whose inverse brings the project back.
+TEST(MergeRowIdsTest, APartsRowsWhoseIdsOtherDevicesHoldGetNewIds)
+{
+    const auto withDevice = [](TProjectModel model, int32_t lDeviceId, const char* szName,
+                               const std::vector<int32_t>& values, const std::vector<int32_t>& objects,
+                               const std::vector<TLinkKey>& links) {
+        model.Devices[lDeviceId] = TDeviceRow{szName};
+        for (const int32_t lId : values)
+            model.DeviceParameters[lId] = TDeviceParameterRow{lDeviceId, 1, lId % 7, ""};
+        for (const int32_t lId : objects)
+            model.DeviceObjects[lId] = TDeviceObjectRow{lDeviceId, 1000, static_cast<int>(lId % 10), 1};
+        for (const TLinkKey& link : links)
+            model.Links[link] = TLinkRow{1};
+        return model;
+    };
+    TProjectModel plan;
+    plan.lProjectId = 1;
+    plan.strName = "House";
+    plan.MainGroups[1] = TMainGroupRow{0, "Lights", ""};
+    plan.MiddleGroups[10] = TMiddleGroupRow{1, 0, "Hall", ""};
+    plan.SubGroups[100] = TSubGroupRow{10, 0, "Hall light", {}};
+    plan.SubGroups[101] = TSubGroupRow{10, 1, "Hall status", {}};
+    plan.Parameters[1] = TParameterRow{1, "Mode", 100};
+    plan.CommObjects[1000] = TCommObjectRow{100, 0, 0, "Switch", std::nullopt, std::nullopt};
+    // Here device 1 holds value 10011 and object 20010; the part's new
+    // device 2 has value 10011 and objects 20010 and 20011.
+    const TProjectModel drawnHere = withDevice(plan, 1, "Switch", {10011}, {20010}, {{20010, 100}});
+    const TProjectModel dimmer = withDevice(plan, 2, "Dimmer", {10011}, {20010, 20011}, {{20010, 101}, {20011, 100}});
+    const TProjectModel dimmerAndOtherSwitch = withDevice(dimmer, 1, "Switch v2", {}, {}, {});
+    struct TCase {
+        const char* szName;
+        const TProjectModel& Part;
+        TMergeWinner Winner;
+        bool bOtherProjectHolds; // objects 20011 and 20012 in project 2 of the database
+        std::map<int32_t, int32_t> Values, Objects; // the merge's: id -> device
+        std::set<TLinkKey> Links;
+    };
+    const TCase cases[] = {
+        {"a new device", dimmer, TMergeWinner::None, false, {{10011, 1}, {10012, 2}},
+         {{20010, 1}, {20011, 2}, {20012, 2}}, {{20010, 100}, {20012, 101}, {20011, 100}}},
+        {"ids of another project", dimmer, TMergeWinner::None, true, {{10011, 1}, {10012, 2}},
+         {{20010, 1}, {20013, 2}, {20014, 2}}, {{20010, 100}, {20013, 101}, {20014, 100}}},
+        {"the holder kept", dimmerAndOtherSwitch, TMergeWinner::Here, false, {{10011, 1}, {10012, 2}},
+         {{20010, 1}, {20011, 2}, {20012, 2}}, {{20010, 100}, {20012, 101}, {20011, 100}}},
+        {"the holder replaced first", dimmerAndOtherSwitch, TMergeWinner::Part, false, {{10011, 2}},
+         {{20010, 2}, {20011, 2}}, {{20010, 101}, {20011, 100}}},
+    };
+    const auto devicesOf = [](const auto& rows) {
+        std::map<int32_t, int32_t> devices;
+        for (const auto& row : rows)
+            devices[row.first] = row.second.lDeviceId;
+        return devices;
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.szName);
+        TSqliteHost hostHere(":memory:", TSqliteHost::TOpenMode::Create);
+        TSqliteHost hostPart(":memory:", TSqliteHost::TOpenMode::Create);
+        const TProjectModel here = InMemory(drawnHere, hostHere);
+        const TProjectModel part = InMemory(test.Part, hostPart);
+        TSqliteDatabase& db = hostHere.Database();
+        if (test.bOtherProjectHolds)
+            db.Exec("INSERT INTO projects (id, name) VALUES (2, 'Other'); "
+                    "INSERT INTO comm_objects (id, project_id, object_key, parameter_value, number) "
+                    "VALUES (5000, 2, 500, 0, 0); "
+                    "INSERT INTO devices (id, project_id, name) VALUES (5, 2, 'Other'); "
+                    "INSERT INTO device_objects (id, device_id, comm_object_id, number) "
+                    "VALUES (20011, 5, 5000, 0), (20012, 5, 5000, 1)",
+                    "adding another project");
+        const TIdFree idFree = [&db](const char* szTable, int32_t lId) {
+            return !TGroupStore::HasRow(db, szTable, lId);
+        };
+        const TMergeResult whole = MergedProject(here, part, test.Winner, TNewGroupIds::AboveAllIn(db), idFree);
+        TProjectModel hereOutline = ReadProjectModelOutline(db, 1);
+        const TMergeChange byDevice = MergeChangeDeviceByDevice(
+            hereOutline, DeviceRowsOf(hostHere), RowDeviceIn(db, 1), ReadProjectModelOutline(hostPart.Database(), 1),
+            DeviceRowsOf(hostPart), test.Winner, TNewGroupIds::AboveAllIn(db), idFree);
+        EXPECT_EQ(whole.Conflicts.size(), &test.Part == &dimmer ? 0u : 1u);
+        EXPECT_EQ(byDevice.Conflicts.size(), whole.Conflicts.size());
+        EXPECT_EQ(byDevice.Changes, DiffProjects(here, whole.Merged));
+
+        ApplyChangeSet(db, byDevice.Changes);
+        const TProjectModel merged = ReadProjectModel(db, 1);
+        EXPECT_TRUE(merged.SameContent(whole.Merged));
+        EXPECT_EQ(devicesOf(merged.DeviceParameters), test.Values);
+        EXPECT_EQ(devicesOf(merged.DeviceObjects), test.Objects);
+        std::set<TLinkKey> links;
+        for (const auto& link : merged.Links)
+            links.insert(link.first);
+        EXPECT_EQ(links, test.Links);
+        ApplyChangeSet(db, byDevice.Changes.Inverse());
+        EXPECT_TRUE(ReadProjectModel(db, 1).SameContent(here));
     }
 }
 

@@ -1,6 +1,8 @@
 // varnok merge: a project part into the project; conflicts listed and
 // nothing written unless --take says which side wins.
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,75 @@ TEST_F(TToolMergeTest, ADeviceConflictNamesTheObjectsByNumber)
     EXPECT_TRUE(FailedWith(RunOnSample({"merge", VARNOK_SAMPLE}), 1,
                            "  device 1 '1.1.1 Switch actuator 8-fold, ground floor': nothing the other side lacks "
                            "here, link of object 0 (device object 1001) to 1/0/1 in the part\n"));
+}
+
+// A part from a database of its own adds a device whose parameter values
+// and objects have the ids of another device's rows here (each database
+// numbers its rows alone): they are added under new ids, above every id of
+// their table in the project and the part, with the links of the objects;
+// the device holding the ids keeps its rows, and undo takes the merge back.
+TEST_F(TToolMergeTest, APartsRowsWhoseIdsAnotherDeviceHoldsHereAreAddedUnderNewIds)
+{
+    // Here a device of its own (a copy of device 12) holds values 1301-1302
+    // and objects 13001-13003; the part's new device 13 (a copy of device 2)
+    // has values 1301-1304 and objects 13001-13008.
+    WriteFile("here.sql",
+              "INSERT INTO devices (id, project_id, name) VALUES (14, 1, '1.3.3 Presence detector, lower landing');\n"
+              "INSERT INTO device_parameters SELECT id + 100, 14, parameter_id, value_long, value_string "
+              "FROM device_parameters WHERE device_id = 12;\n"
+              "INSERT INTO device_objects SELECT id + 1000, 14, comm_object_id, number, flag "
+              "FROM device_objects WHERE device_id = 12;\n"
+              "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) SELECT device_object_id + 1000, "
+              "sub_group_id, flag FROM sub_group_links WHERE device_object_id BETWEEN 12001 AND 12003;\n");
+    ASSERT_EQ(std::system(("sqlite3 '" + PathOf("sample.db") + "' < '" + PathOf("here.sql") + "'").c_str()), 0);
+    MakePart("INSERT INTO devices (id, project_id, name) VALUES (13, 1, '1.3.3 Dimming actuator, second floor');\n"
+             "INSERT INTO device_parameters SELECT id + 1100, 13, parameter_id, value_long, value_string "
+             "FROM device_parameters WHERE device_id = 2;\n"
+             "INSERT INTO device_objects SELECT id + 11000, 13, comm_object_id, number, flag "
+             "FROM device_objects WHERE device_id = 2;\n"
+             "INSERT INTO sub_group_links (device_object_id, sub_group_id, flag) SELECT device_object_id + 11000, "
+             "sub_group_id, flag FROM sub_group_links WHERE device_object_id BETWEEN 2001 AND 2008;\n");
+    // A device's tables, and its parameter values in any order (a value
+    // under a new id is listed after the others).
+    const auto deviceTables = [this](const char* szDb, int iDevice) {
+        const std::string strDevice = std::to_string(iDevice);
+        const TToolResult tables = Run({"--db", szDb, "tables", "--device", strDevice});
+        const TToolResult params = Run({"--db", szDb, "params", "--device", strDevice});
+        EXPECT_TRUE(Succeeded(tables)) << szDb << " device " << iDevice;
+        EXPECT_TRUE(Succeeded(params)) << szDb << " device " << iDevice;
+        std::istringstream lines(params.strOut);
+        std::multiset<std::string> values;
+        for (std::string strLine; std::getline(lines, strLine);)
+            values.insert(strLine);
+        std::string strText = tables.strOut;
+        for (const std::string& strLine : values)
+            strText += strLine + "\n";
+        return strText;
+    };
+    const std::string strExport = RunOnSample({"export"}).strOut;
+    std::vector<std::string> before;
+    for (int iDevice = 1; iDevice <= 14; ++iDevice)
+        before.push_back(iDevice == 13 ? deviceTables("part.db", 13) : deviceTables("sample.db", iDevice));
+
+    const TToolResult merged = RunOnSample({"merge", "part.db"});
+    ASSERT_TRUE(Succeeded(merged));
+    EXPECT_NE(merged.strOut.find("\n23 changes: 1 device added, 4 parameter values added, 8 device objects added, "
+                                 "10 links added\n"),
+              std::string::npos)
+        << merged.strOut;
+    for (int iDevice = 1; iDevice <= 14; ++iDevice)
+        EXPECT_EQ(deviceTables("sample.db", iDevice), before[static_cast<size_t>(iDevice - 1)]) << "device " << iDevice;
+    // The new ids: the next above 1304 and 13008, the part's highest.
+    WriteFile("ids.sql", "SELECT group_concat(id) FROM (SELECT id FROM device_parameters WHERE device_id = 13 "
+                         "ORDER BY id);\nSELECT group_concat(id) FROM (SELECT id FROM device_objects WHERE "
+                         "device_id = 13 ORDER BY id);\n");
+    const std::string strIds = "sqlite3 '" + PathOf("sample.db") + "' < '" + PathOf("ids.sql") + "' > '" +
+                               PathOf("ids.txt") + "'";
+    ASSERT_EQ(std::system(strIds.c_str()), 0);
+    EXPECT_EQ(ReadFile("ids.txt"), "1303,1304,1305,1306\n13004,13005,13006,13007,13008,13009,13010,13011\n");
+
+    ASSERT_TRUE(Succeeded(RunOnSample({"undo"})));
+    EXPECT_EQ(RunOnSample({"export"}).strOut, strExport);
 }
 
 TEST_F(TToolMergeTest, PartThatIsNoProjectIsAClearError)
