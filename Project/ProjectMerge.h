@@ -17,8 +17,9 @@
 // and links, each link to the merged group of its address), one that both
 // have is the same when it is equal and a conflict otherwise.
 //
-// Without a winner every conflict is listed and the result is the project
-// unchanged; with one, each conflict takes that side: Here keeps the
+// Every conflict is listed. Without a winner each keeps this project's side
+// (the tool then refuses the merge and writes nothing); with one, each
+// conflict takes that side: Here keeps the
 // project's element, Part takes the part's (a name, a device with its
 // values, objects and links, a definition). Added groups keep the part's ids
 // where IdFree says the database has no such row, else get new ones
