@@ -84,11 +84,6 @@ nlohmann::ordered_json UseJson(const TAddressUse& use)
                                                    : nlohmann::ordered_json(use.Link.uGroupNumber)}};
 }
 
-std::string JsonIndent(int iDepth)
-{
-    return std::string(static_cast<size_t>(iDepth) * 2, ' ');
-}
-
 // A list iDepth levels deep in the document, as JsonText writes it, one
 // element at a time: writeElement(element) writes each at iDepth + 1.
 template <class TElement, class TWriteElement>

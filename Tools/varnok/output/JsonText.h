@@ -13,6 +13,9 @@
 
 std::string JsonText(const nlohmann::ordered_json& document);
 
+// The blanks JsonText puts before a line iDepth levels deep (two a level).
+std::string JsonIndent(int iDepth);
+
 // The text JsonText gives of a value that sits iDepth levels deep in a
 // document, written onto out: each of its lines after the first indented by
 // two blanks per level. A writer that streams a document element by element
