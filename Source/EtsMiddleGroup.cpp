@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_set>
-#include <vector>
 
 #include "Ets2Cdi.h"
 #include "EtsDalEnumerate.h"
@@ -20,8 +19,8 @@ const char* const EINLESEN_FAILED = "EtsMiddleGroup::Einlesen()";
 // The sub level has no fixed size: every count fits.
 constexpr uint32_t NO_SUB_GROUP_LIMIT = UINT32_MAX;
 
-// Room for a full middle group (sub numbers 0..255) before the chain of a
-// load has to grow.
+// A full middle group (sub numbers 0..255): the nodes a load lists as it
+// makes them; the index finds any further ones by walking on from the last.
 constexpr size_t USUAL_SUB_GROUP_COUNT = 256;
 
 int32_t SubGroupNumber(const TEtsSubGroup& subGroup)
@@ -130,27 +129,31 @@ void TEtsMiddleGroup::Einlesen()
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    // The new chain in order, and whether the host served it by number: the
-    // index is then the chain itself, without a walk or a sort.
-    std::vector<TEtsSubGroup*> chain;
-    chain.reserve(USUAL_SUB_GROUP_COUNT);
+    // The first nodes of the new chain in order (those of a usual middle
+    // group: no allocation for the list), and whether the host served them
+    // by number: the index is then the chain itself, without a sort.
+    TEtsSubGroup* pUsual[USUAL_SUB_GROUP_COUNT];
+    uint32_t dwCount = 0;
+    TEtsSubGroup* pLast = nullptr;
     // The last number is kept here rather than read back from the node that
     // is still being written.
     bool bInNumberOrder = true;
     int32_t lLastNumber = INT32_MIN;
     TEtsSubGroupSupply supply;
-    const int32_t lResult =
-        ReadSubGroups(*this, [this, &chain, &bInNumberOrder, &lLastNumber, &supply](const DAL_SUBGROUP& record) {
-            TEtsSubGroup* pLast = chain.empty() ? nullptr : chain.back();
+    const int32_t lResult = ReadSubGroups(
+        *this, [this, &pUsual, &dwCount, &pLast, &bInNumberOrder, &lLastNumber, &supply](const DAL_SUBGROUP& record) {
             const int32_t lNumber = record.SubgroupNumber;
             bInNumberOrder = bInNumberOrder && lLastNumber <= lNumber;
             lLastNumber = lNumber;
-            chain.push_back(AppendSubGroup(*this, record, pLast, supply));
+            pLast = AppendSubGroup(*this, record, pLast, supply);
+            if (dwCount < USUAL_SUB_GROUP_COUNT)
+                pUsual[dwCount] = pLast;
+            ++dwCount;
             return true;
         });
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
-    ReplaceSubIndex(chain, bInNumberOrder);
+    ReplaceSubIndex(pUsual, std::min<uint32_t>(dwCount, USUAL_SUB_GROUP_COUNT), dwCount, bInNumberOrder);
 }
 
 void TEtsMiddleGroup::LoadSubGroups()
@@ -212,18 +215,19 @@ void TEtsMiddleGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t
 // one (filled in chain order, then sorted). Without any the table stays.
 void TEtsMiddleGroup::RebuildSubIndex()
 {
-    std::vector<TEtsSubGroup*> chain;
-    for (TEtsSubGroup* pNode = pSubGroup; pNode; pNode = pNode->pNext)
-        chain.push_back(pNode);
-    ReplaceSubIndex(chain, false);
+    ReplaceSubIndex(nullptr, 0, EtsChainCount(pSubGroup, 0), false);
 }
 
-void TEtsMiddleGroup::ReplaceSubIndex(const std::vector<TEtsSubGroup*>& chain, bool bSorted)
+void TEtsMiddleGroup::ReplaceSubIndex(TEtsSubGroup* const* pKnown, uint32_t dwKnown, uint32_t dwCount, bool bSorted)
 {
-    dwSubGroupAnzahl = static_cast<uint32_t>(chain.size());
+    dwSubGroupAnzahl = dwCount;
     if (dwSubGroupAnzahl != 0) {
         TEtsSubGroup** pNewTab = new TEtsSubGroup*[dwSubGroupAnzahl];
-        std::copy(chain.begin(), chain.end(), pNewTab);
+        std::copy(pKnown, pKnown + dwKnown, pNewTab);
+        // The rest follow the known ones in the chain.
+        TEtsSubGroup* pNode = dwKnown == 0 ? pSubGroup : pKnown[dwKnown - 1]->pNext;
+        for (uint32_t i = dwKnown; i < dwSubGroupAnzahl; ++i, pNode = pNode->pNext)
+            pNewTab[i] = pNode;
         delete[] pSubGroupTab;
         pSubGroupTab = pNewTab;
     }

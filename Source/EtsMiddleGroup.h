@@ -101,10 +101,11 @@ public:
 
 private:
     void RebuildSubIndex();
-    // The index over chain (the whole sub group chain, in order): count, a
+    // The index over the chain of dwCount sub groups, whose first dwKnown
+    // are listed at pKnown (the rest follow them in the chain): the count, a
     // new table of exactly that many slots unless it is 0, then sorted
     // unless bSorted says the chain is in number order already.
-    void ReplaceSubIndex(const std::vector<TEtsSubGroup*>& chain, bool bSorted);
+    void ReplaceSubIndex(TEtsSubGroup* const* pKnown, uint32_t dwKnown, uint32_t dwCount, bool bSorted);
     void FreeSubGroupTab();
 };
 

@@ -4,6 +4,7 @@
 #define VARNOKEXT_SOURCE_ETSDALENUMERATE_H
 
 #include <cstdint>
+#include <new>
 
 #include "DalProtocol.h"
 #include "EtsDbResult.h"
@@ -15,10 +16,19 @@
 // early, which counts as the end of the set. Returns the final result:
 // DAL_NO_MORE for a complete (or ended) enumeration; any other value is the
 // host's failure.
+//
+// The buffer starts on a cache line: the host's copy into a buffer at an odd
+// address (a record's own alignment is a byte's) costs a load of sub groups
+// a twentieth of its time. The line is found by hand, as no alignment beyond
+// 16 bytes is kept on every target's stack.
 template <class TRecord, class TRead, class TOnRecord>
 int32_t EtsEnumerate(TRead read, TOnRecord onRecord)
 {
-    TRecord record = DalZeroRecord<TRecord>();
+    constexpr uintptr_t LINE = 64;
+    unsigned char storage[sizeof(TRecord) + LINE - 1];
+    const uintptr_t dwAligned = (reinterpret_cast<uintptr_t>(storage) + LINE - 1) & ~(LINE - 1);
+    TRecord& record = *::new (storage + (dwAligned - reinterpret_cast<uintptr_t>(storage)))
+                          TRecord(DalZeroRecord<TRecord>());
     int32_t lResult = read(DAL_MODE_FIRST, &record);
     while (lResult == DAL_RECORD) {
         if (!onRecord(record))
