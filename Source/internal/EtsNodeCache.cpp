@@ -60,6 +60,9 @@ size_t TEtsNodeCache::AllocateMany(void** pBlocks, size_t dwMax)
 
 void TEtsNodeCache::ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept
 {
+    // A load that used its whole run gives nothing back: no lock for that.
+    if (dwCount == 0)
+        return;
     if (!CHUNKS_ON) {
         for (size_t i = 0; i < dwCount; ++i)
             ::operator delete(pBlocks[i]);

@@ -7,8 +7,8 @@ namespace {
 
 // Mode 1, then mode 2 while a record comes, each record read straight into
 // the next free slot; onRecord(slot) follows each record (the level below).
-template <class TRecord, class TRead, class TOnRecord>
-void FloorEnumerate(std::vector<TRecord>& slots, size_t& dwUsed, TRead read, TOnRecord onRecord)
+template <class TSlots, class TRead, class TOnRecord>
+void FloorEnumerate(TSlots& slots, size_t& dwUsed, TRead read, TOnRecord onRecord)
 {
     for (int32_t mode = DAL_MODE_FIRST; read(mode, &slots[dwUsed]) == DAL_RECORD; mode = DAL_MODE_NEXT)
         onRecord(slots[dwUsed++]);

@@ -8,11 +8,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "DalRecords.h"
 
 class TEts2Cdi;
+
+// Memory that begins on a cache line, as the library's read buffer does (and
+// a sub group record is six lines long, so every slot does): the host's copy
+// into a record that begins 16 bytes into a line, where a large vector's
+// memory begins here, takes about a tenth longer, which would make the floor
+// slower than it has to be.
+template <class T>
+struct TCacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t LINE{64};
+    TCacheLineAllocator() = default;
+    template <class U>
+    TCacheLineAllocator(const TCacheLineAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t dwCount) { return static_cast<T*>(::operator new(dwCount * sizeof(T), LINE)); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, LINE); }
+    bool operator==(const TCacheLineAllocator&) const noexcept { return true; }
+    bool operator!=(const TCacheLineAllocator&) const noexcept { return false; }
+};
 
 class TTreeFloor {
 public:
@@ -25,9 +46,11 @@ public:
     size_t Load(TEts2Cdi& host, int32_t lDeviceId);
 
 private:
-    std::vector<DAL_MAINGROUP> Main;
-    std::vector<DAL_MIDDLEGROUP> Middle;
-    std::vector<DAL_SUBGROUP> Sub;
+    template <class TRecord>
+    using TSlots = std::vector<TRecord, TCacheLineAllocator<TRecord>>;
+    TSlots<DAL_MAINGROUP> Main;
+    TSlots<DAL_MIDDLEGROUP> Middle;
+    TSlots<DAL_SUBGROUP> Sub;
 };
 
 #endif
