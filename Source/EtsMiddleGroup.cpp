@@ -9,6 +9,7 @@
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
 #include "EtsSubGroupSupply.h"
+#include "EtsWideMoves.h"
 #include "GroupAddressLayout.h"
 
 namespace {
@@ -49,6 +50,57 @@ TEtsSubGroup* AppendSubGroup(TEtsMiddleGroup& middleGroup, const DAL_SUBGROUP& r
 {
     TEtsSubGroup* pNew = supply.New(middleGroup.pEts2Cdi, record, middleGroup.wMainMiddleNr);
     return EtsChainAppendAfter(middleGroup.pSubGroup, pLast, pNew);
+}
+
+// What a full load has made of the sub group records: the first nodes of the
+// new chain in order (those of a usual middle group: no allocation for the
+// list), their count, and whether the host served them by number (the index
+// is then the chain itself, without a sort).
+struct TNewChain {
+    TEtsSubGroup* pUsual[USUAL_SUB_GROUP_COUNT];
+    uint32_t dwCount = 0;
+    bool bInNumberOrder = true;
+};
+
+// The full load's enumeration: each record made into a node at the end of
+// middleGroup's (empty) chain and listed in chain. Returns the host's final
+// result. Built twice (below), with and without wide moves for the copy of
+// each record, so that making a node takes no call.
+inline int32_t ReadNewChain(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+{
+    TEts2Cdi* const pEts2Cdi = middleGroup.pEts2Cdi;
+    const uint16_t wMainMiddleNr = middleGroup.wMainMiddleNr;
+    TEtsSubGroupSupply supply;
+    TEtsSubGroup* pLast = nullptr;
+    uint32_t dwCount = 0;
+    bool bInNumberOrder = true;
+    // The last number is kept here rather than read back from the node that
+    // is still being written.
+    int32_t lLastNumber = INT32_MIN;
+    const int32_t lResult = ReadSubGroups(middleGroup, [&](const DAL_SUBGROUP& record) {
+        const int32_t lNumber = record.SubgroupNumber;
+        bInNumberOrder = bInNumberOrder && lLastNumber <= lNumber;
+        lLastNumber = lNumber;
+        TEtsSubGroup* const pNew = supply.NewInPlace(pEts2Cdi, record, wMainMiddleNr);
+        pLast = EtsChainAppendAfter(middleGroup.pSubGroup, pLast, pNew);
+        if (dwCount < USUAL_SUB_GROUP_COUNT)
+            chain.pUsual[dwCount] = pNew;
+        ++dwCount;
+        return true;
+    });
+    chain.dwCount = dwCount;
+    chain.bInNumberOrder = bInNumberOrder;
+    return lResult;
+}
+
+VARNOKEXT_WIDE_FUNCTION VARNOKEXT_FLATTEN int32_t ReadNewChainWide(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+{
+    return ReadNewChain(middleGroup, chain);
+}
+
+VARNOKEXT_FLATTEN int32_t ReadNewChainPlain(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+{
+    return ReadNewChain(middleGroup, chain);
 }
 
 } // namespace
@@ -129,31 +181,12 @@ void TEtsMiddleGroup::Einlesen()
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    // The first nodes of the new chain in order (those of a usual middle
-    // group: no allocation for the list), and whether the host served them
-    // by number: the index is then the chain itself, without a sort.
-    TEtsSubGroup* pUsual[USUAL_SUB_GROUP_COUNT];
-    uint32_t dwCount = 0;
-    TEtsSubGroup* pLast = nullptr;
-    // The last number is kept here rather than read back from the node that
-    // is still being written.
-    bool bInNumberOrder = true;
-    int32_t lLastNumber = INT32_MIN;
-    TEtsSubGroupSupply supply;
-    const int32_t lResult = ReadSubGroups(
-        *this, [this, &pUsual, &dwCount, &pLast, &bInNumberOrder, &lLastNumber, &supply](const DAL_SUBGROUP& record) {
-            const int32_t lNumber = record.SubgroupNumber;
-            bInNumberOrder = bInNumberOrder && lLastNumber <= lNumber;
-            lLastNumber = lNumber;
-            pLast = AppendSubGroup(*this, record, pLast, supply);
-            if (dwCount < USUAL_SUB_GROUP_COUNT)
-                pUsual[dwCount] = pLast;
-            ++dwCount;
-            return true;
-        });
+    TNewChain chain;
+    const int32_t lResult = EtsWideMoves() ? ReadNewChainWide(*this, chain) : ReadNewChainPlain(*this, chain);
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
-    ReplaceSubIndex(pUsual, std::min<uint32_t>(dwCount, USUAL_SUB_GROUP_COUNT), dwCount, bInNumberOrder);
+    const uint32_t dwListed = std::min<uint32_t>(chain.dwCount, USUAL_SUB_GROUP_COUNT);
+    ReplaceSubIndex(chain.pUsual, dwListed, chain.dwCount, chain.bInNumberOrder);
 }
 
 void TEtsMiddleGroup::LoadSubGroups()

@@ -1,13 +1,9 @@
 #include "EtsSubGroup.h"
 
-#include <cstring>
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
-
 #include "EtsGroupChain.h"
 #include "EtsNodeCache.h"
 #include "EtsSubGroupSupply.h"
+#include "EtsWideMoves.h"
 #include "GroupAddressLayout.h"
 
 void* TEtsSubGroup::operator new(std::size_t dwSize)
@@ -26,54 +22,18 @@ void TEtsSubGroup::operator delete(void* pNode, std::size_t dwSize) noexcept
 
 namespace {
 
-// Copies a record in pieces of a size the compiler knows and expands inline
-// as vector moves. The copy of every sub group a load reads is the biggest
-// part of the load, and the alternatives cost more: the compiler expands a
-// copy of the whole record as a string instruction (several times slower
-// here, as it waits for the host's own string copy into the source), and a
-// call of the C library's copy pays the call and its alignment steps (Wine's
-// C runtime does those with string instructions too).
-constexpr size_t COPY_PIECE = 64;
-static_assert(sizeof(DAL_SUBGROUP) % COPY_PIECE == 0, "the record copies in whole pieces");
-
-void CopyRecordInPieces(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
+VARNOKEXT_WIDE_FUNCTION void CopyRecordWide(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
 {
-    unsigned char* const pTarget = reinterpret_cast<unsigned char*>(&target);
-    const unsigned char* const pSource = reinterpret_cast<const unsigned char*>(&source);
-    for (size_t i = 0; i < sizeof(DAL_SUBGROUP); i += COPY_PIECE)
-        std::memcpy(pTarget + i, pSource + i, COPY_PIECE);
-}
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// On a processor with 32-byte moves, the same copy in half as many of them
-// (the build targets processors without them, so they are chosen at run
-// time): a tenth off a whole load where the copy's stores set the pace.
-constexpr size_t WIDE_PIECE = 32;
-static_assert(sizeof(DAL_SUBGROUP) % WIDE_PIECE == 0, "the record copies in whole wide pieces");
-
-__attribute__((target("avx"))) void CopyRecordWide(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
-{
-    unsigned char* const pTarget = reinterpret_cast<unsigned char*>(&target);
-    const unsigned char* const pSource = reinterpret_cast<const unsigned char*>(&source);
-    for (size_t i = 0; i < sizeof(DAL_SUBGROUP); i += WIDE_PIECE)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTarget + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSource + i)));
+    EtsCopyRecordInPieces(target, source);
 }
 
 void CopyRecord(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
 {
-    static const bool bWide = __builtin_cpu_supports("avx");
-    if (bWide)
+    if (EtsWideMoves())
         CopyRecordWide(target, source);
     else
-        CopyRecordInPieces(target, source);
+        EtsCopyRecordInPieces(target, source);
 }
-#else
-void CopyRecord(DAL_SUBGROUP& target, const DAL_SUBGROUP& source)
-{
-    CopyRecordInPieces(target, source);
-}
-#endif
 
 } // namespace
 

@@ -53,6 +53,16 @@ public:
     TEtsSubGroup* pNext;      // next sub group of the chain; owned
     uint16_t wGrpAddr;        // group address value
     DAL_SUBGROUP DalSubGroup; // copy of the host record
+
+private:
+    // The full load's way to make a node (TEtsSubGroupSupply::NewInPlace):
+    // the node the public constructor makes, with the record copied inline,
+    // so that the load's loop makes it without a call. Defined inside the
+    // library only.
+    friend class TEtsSubGroupSupply;
+    struct TInPlace {
+    };
+    inline TEtsSubGroup(TInPlace, TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr);
 };
 
 #endif

@@ -19,6 +19,8 @@
 
 #include "DalRecords.h"
 #include "EtsSubGroup.h"
+#include "EtsWideMoves.h"
+#include "GroupAddressLayout.h"
 
 class TEts2Cdi;
 class TEtsNodeCache;
@@ -41,13 +43,14 @@ public:
     // one node per record it reads.
     TEtsSubGroup* New(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr)
     {
-        if (dwNext == dwCount)
-            TakeRun();
-        // Two nodes ahead: a node's time is about as long as memory takes.
-        if (dwNext + 2 < dwCount)
-            PrefetchForWrite(Blocks[dwNext + 2]);
         // The constructor cannot throw, so the block cannot be lost here.
-        return ::new (Blocks[dwNext++]) TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr);
+        return ::new (NextBlock()) TEtsSubGroup(pEts2Cdi, &record, wMainMiddleNr);
+    }
+    // The same node, made inline (the record copied with the moves of the
+    // function this is built into: see EtsWideMoves.h).
+    TEtsSubGroup* NewInPlace(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr)
+    {
+        return ::new (NextBlock()) TEtsSubGroup(TEtsSubGroup::TInPlace{}, pEts2Cdi, record, wMainMiddleNr);
     }
 
     // The cache of freed sub group blocks; never destroyed, so that sub
@@ -59,6 +62,16 @@ private:
     static constexpr size_t RUN_MAX = 256;
     static constexpr size_t CACHE_LINE = 64;
 
+    // The next block of the run, the run renewed when it is used up.
+    void* NextBlock()
+    {
+        if (dwNext == dwCount)
+            TakeRun();
+        // Two nodes ahead: a node's time is about as long as memory takes.
+        if (dwNext + 2 < dwCount)
+            PrefetchForWrite(Blocks[dwNext + 2]);
+        return Blocks[dwNext++];
+    }
     // A new run from the cache (the current one is used up).
     void TakeRun();
     // How many blocks the last supply that ended made into nodes: a hint for
@@ -85,5 +98,13 @@ private:
     size_t dwCount = 0; // blocks in the run
     size_t dwUsed = 0;  // blocks of earlier runs made into nodes
 };
+
+inline TEtsSubGroup::TEtsSubGroup(TInPlace, TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP& record, uint16_t wMainMiddleNr)
+    : pEts2Cdi(pEts2Cdi),
+      pNext(nullptr),
+      wGrpAddr(GrpAddrFromMainMiddle(wMainMiddleNr, static_cast<uint16_t>(record.SubgroupNumber)))
+{
+    EtsCopyRecordInPieces(DalSubGroup, record);
+}
 
 #endif
