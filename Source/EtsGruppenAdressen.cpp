@@ -7,6 +7,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "EtsSubGroupLoadScope.h"
 #include "GroupAddressLayout.h"
 
 namespace {
@@ -140,6 +141,8 @@ int32_t TEtsGruppenAdressen::GetAddrFromSubId(int32_t lSubGroupId) const
 
 void TEtsGruppenAdressen::Einlesen(int32_t lLoadDeviceId)
 {
+    // Every middle group below takes its nodes from one supply.
+    const TEtsSubGroupLoadScope loadScope;
     DiscardMainGroups();
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);

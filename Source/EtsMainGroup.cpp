@@ -7,6 +7,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "EtsSubGroupLoadScope.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ TEtsMiddleGroup* TEtsMainGroup::GetMiddleGroupNext()
 
 void TEtsMainGroup::Einlesen()
 {
+    // Every middle group below takes its nodes from one supply.
+    const TEtsSubGroupLoadScope loadScope;
     ClearMiddleGroups();
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);

@@ -8,6 +8,7 @@
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
 #include "EtsReport.h"
+#include "EtsSubGroupLoadScope.h"
 #include "EtsSubGroupSupply.h"
 #include "EtsWideMoves.h"
 #include "GroupAddressLayout.h"
@@ -62,15 +63,14 @@ struct TNewChain {
     bool bInNumberOrder = true;
 };
 
-// The full load's enumeration: each record made into a node at the end of
-// middleGroup's (empty) chain and listed in chain. Returns the host's final
-// result. Built twice (below), with and without wide moves for the copy of
-// each record, so that making a node takes no call.
-inline int32_t ReadNewChain(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+// The full load's enumeration: each record made into a node (from supply)
+// at the end of middleGroup's (empty) chain and listed in chain. Returns the
+// host's final result. Built twice (below), with and without wide moves for
+// the copy of each record, so that making a node takes no call.
+inline int32_t ReadNewChainInline(TEtsMiddleGroup& middleGroup, TNewChain& chain, TEtsSubGroupSupply& supply)
 {
     TEts2Cdi* const pEts2Cdi = middleGroup.pEts2Cdi;
     const uint16_t wMainMiddleNr = middleGroup.wMainMiddleNr;
-    TEtsSubGroupSupply supply;
     TEtsSubGroup* pLast = nullptr;
     uint32_t dwCount = 0;
     bool bInNumberOrder = true;
@@ -93,14 +93,22 @@ inline int32_t ReadNewChain(TEtsMiddleGroup& middleGroup, TNewChain& chain)
     return lResult;
 }
 
-VARNOKEXT_WIDE_FUNCTION VARNOKEXT_FLATTEN int32_t ReadNewChainWide(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+VARNOKEXT_WIDE_FUNCTION VARNOKEXT_FLATTEN int32_t ReadNewChainWide(TEtsMiddleGroup& middleGroup, TNewChain& chain,
+                                                                   TEtsSubGroupSupply& supply)
 {
-    return ReadNewChain(middleGroup, chain);
+    return ReadNewChainInline(middleGroup, chain, supply);
 }
 
-VARNOKEXT_FLATTEN int32_t ReadNewChainPlain(TEtsMiddleGroup& middleGroup, TNewChain& chain)
+VARNOKEXT_FLATTEN int32_t ReadNewChainPlain(TEtsMiddleGroup& middleGroup, TNewChain& chain,
+                                            TEtsSubGroupSupply& supply)
 {
-    return ReadNewChain(middleGroup, chain);
+    return ReadNewChainInline(middleGroup, chain, supply);
+}
+
+int32_t ReadNewChain(TEtsMiddleGroup& middleGroup, TNewChain& chain, TEtsSubGroupSupply& supply)
+{
+    return EtsWideMoves() ? ReadNewChainWide(middleGroup, chain, supply)
+                          : ReadNewChainPlain(middleGroup, chain, supply);
 }
 
 } // namespace
@@ -182,7 +190,13 @@ void TEtsMiddleGroup::Einlesen()
         ETS_RAISE(NO_ETS2CDI);
 
     TNewChain chain;
-    const int32_t lResult = EtsWideMoves() ? ReadNewChainWide(*this, chain) : ReadNewChainPlain(*this, chain);
+    int32_t lResult;
+    if (TEtsSubGroupSupply* pShared = TEtsSubGroupLoadScope::Supply()) {
+        lResult = ReadNewChain(*this, chain, *pShared);
+    } else {
+        TEtsSubGroupSupply supply;
+        lResult = ReadNewChain(*this, chain, supply);
+    }
     if (lResult != DAL_NO_MORE)
         ETS_RAISE(EINLESEN_FAILED);
     const uint32_t dwListed = std::min<uint32_t>(chain.dwCount, USUAL_SUB_GROUP_COUNT);

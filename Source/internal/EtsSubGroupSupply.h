@@ -8,7 +8,8 @@
 // few are given back. While a node is made, the lines of the block
 // two ahead are fetched, so that copying a record does not wait for memory.
 // A node it makes is freed as any sub group (delete). Internal to the
-// library; one supply per load, not shared between threads.
+// library; one supply per load (a whole tree's: TEtsSubGroupLoadScope), not
+// shared between threads.
 #ifndef VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 #define VARNOKEXT_SOURCE_ETSSUBGROUPSUPPLY_H
 
