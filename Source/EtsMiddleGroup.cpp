@@ -123,7 +123,9 @@ TEtsMiddleGroup::TEtsMiddleGroup(TEts2Cdi* pEts2Cdi, const DAL_MIDDLEGROUP* pDal
       pNext(nullptr),
       DalMiddleGroup(*pDalMiddleGroup)
 {
-    const uint16_t wMiddleGroupNr = static_cast<uint16_t>(DalMiddleGroup.MiddlegroupNumber);
+    // Read from the source, not from the copy whose stores may not have
+    // reached the cache yet.
+    const uint16_t wMiddleGroupNr = static_cast<uint16_t>(pDalMiddleGroup->MiddlegroupNumber);
     wMainMiddleNr = GrpAddrMainMiddle(wMainGroupNr, wMiddleGroupNr);
 }
 

@@ -35,7 +35,9 @@
 inline bool EtsWideMoves()
 {
 #if VARNOKEXT_HAS_WIDE_FUNCTIONS
-    static const bool bWide = __builtin_cpu_supports("avx");
+    // Initialised first, in case the first ask comes from a static
+    // constructor that runs before the compiler's own.
+    static const bool bWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
     return bWide;
 #else
     return false;
