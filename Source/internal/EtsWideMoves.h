@@ -5,10 +5,10 @@
 // The build targets processors without them, so they are chosen at run time.
 // Both are faster than the alternatives for a record copied once per record
 // a load reads: the compiler expands a copy of the whole record as a string
-// instruction (several times slower here, as it waits for the host's own
-// string copy into the source), and a call of the C library's copy pays the
-// call and its alignment steps (Wine's C runtime does those with string
-// instructions too). Internal to the library.
+// instruction (several times slower here, from any source, into a node's
+// record, which never starts on 8 bytes), and a call of the C library's copy
+// pays the call and its alignment steps (Wine's C runtime does those with
+// string instructions too). Internal to the library.
 #ifndef VARNOKEXT_SOURCE_ETSWIDEMOVES_H
 #define VARNOKEXT_SOURCE_ETSWIDEMOVES_H
 
