@@ -149,8 +149,10 @@ void TEtsGruppenAdressen::Einlesen(int32_t lLoadDeviceId)
     if (!ReadProject(lLoadDeviceId))
         ETS_RAISE("TEtsGruppenAdressen::Einlesen: no DalGetDeviceData()!");
 
-    const int32_t lResult = ReadMainGroups(pEts2Cdi, lProjectId, [this](const DAL_MAINGROUP& record) {
-        InsertFullyLoaded(record);
+    // The chain's last node, kept rather than looked for at each append.
+    TEtsMainGroup* pLast = nullptr;
+    const int32_t lResult = ReadMainGroups(pEts2Cdi, lProjectId, [this, &pLast](const DAL_MAINGROUP& record) {
+        pLast = InsertFullyLoaded(record, pLast);
         return true;
     });
     if (lResult != DAL_NO_MORE)
@@ -242,7 +244,7 @@ void TEtsGruppenAdressen::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int
     const int32_t lResult = ReadMainGroups(pEts2Cdi, lProjectId, [this, lNumber](const DAL_MAINGROUP& record) {
         if (record.MaingroupNumber != lNumber)
             return true;
-        InsertFullyLoaded(record);
+        InsertFullyLoaded(record, nullptr);
         return false;
     });
     if (lResult != DAL_NO_MORE)
@@ -298,11 +300,13 @@ TEtsMainGroup* TEtsGruppenAdressen::NewMainGroup(const DAL_MAINGROUP& record) co
 
 // Reads the new main group whole before it enters the chain: when its load
 // raises, it is freed and the chain stays as it was.
-void TEtsGruppenAdressen::InsertFullyLoaded(const DAL_MAINGROUP& record)
+TEtsMainGroup* TEtsGruppenAdressen::InsertFullyLoaded(const DAL_MAINGROUP& record, TEtsMainGroup* pLast)
 {
     std::unique_ptr<TEtsMainGroup> pNew(NewMainGroup(record));
     pNew->Einlesen();
-    Insert(pNew.release());
+    if (pLast == nullptr)
+        pLast = EtsChainLast(pMainGroup);
+    return EtsChainAppendAfter(pMainGroup, pLast, pNew.release());
 }
 
 bool TEtsGruppenAdressen::RebuildMainIndex(bool bSortBelow)

@@ -160,7 +160,9 @@ private:
     void DiscardMainGroups();
     bool ReadProject(int32_t lLoadDeviceId);
     TEtsMainGroup* NewMainGroup(const DAL_MAINGROUP& record) const;
-    void InsertFullyLoaded(const DAL_MAINGROUP& record);
+    // Loads a new main group of record whole, then appends it after pLast
+    // (the chain's last node; null: the end is looked for); returns it.
+    TEtsMainGroup* InsertFullyLoaded(const DAL_MAINGROUP& record, TEtsMainGroup* pLast);
     // Rebuilds and sorts the main index: false (index empty) when the chain
     // outgrew it. bSortBelow sorts the levels below again (SortMainGroup);
     // a full load passes false, its nodes have just sorted their own.

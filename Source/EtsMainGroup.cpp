@@ -109,8 +109,10 @@ void TEtsMainGroup::Einlesen()
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);
 
-    const int32_t lResult = ReadMiddleGroups(*this, [this](const DAL_MIDDLEGROUP& record) {
-        InsertFullyLoaded(record);
+    // The chain's last node, kept rather than looked for at each append.
+    TEtsMiddleGroup* pLast = nullptr;
+    const int32_t lResult = ReadMiddleGroups(*this, [this, &pLast](const DAL_MIDDLEGROUP& record) {
+        pLast = InsertFullyLoaded(record, pLast);
         return true;
     });
     if (lResult != DAL_NO_MORE)
@@ -159,7 +161,7 @@ void TEtsMainGroup::ggfAddGroupAddress(TEtsSubGroup*& pSubGroupResult, int16_t w
     const int32_t lResult = ReadMiddleGroups(*this, [this, lNumber](const DAL_MIDDLEGROUP& record) {
         if (record.MiddlegroupNumber != lNumber)
             return true;
-        InsertFullyLoaded(record);
+        InsertFullyLoaded(record, nullptr);
         return false;
     });
     if (lResult != DAL_NO_MORE)
@@ -180,11 +182,13 @@ TEtsMiddleGroup* TEtsMainGroup::NewMiddleGroup(const DAL_MIDDLEGROUP& record) co
 
 // Reads the new middle group whole before it enters the chain: when its load
 // raises, it is freed and the chain stays as it was.
-void TEtsMainGroup::InsertFullyLoaded(const DAL_MIDDLEGROUP& record)
+TEtsMiddleGroup* TEtsMainGroup::InsertFullyLoaded(const DAL_MIDDLEGROUP& record, TEtsMiddleGroup* pLast)
 {
     std::unique_ptr<TEtsMiddleGroup> pNew(NewMiddleGroup(record));
     pNew->Einlesen();
-    Insert(pNew.release());
+    if (pLast == nullptr)
+        pLast = EtsChainLast(pMiddleGroup);
+    return EtsChainAppendAfter(pMiddleGroup, pLast, pNew.release());
 }
 
 bool TEtsMainGroup::RebuildMiddleIndex(bool bSortBelow)

@@ -109,7 +109,9 @@ public:
 
 private:
     TEtsMiddleGroup* NewMiddleGroup(const DAL_MIDDLEGROUP& record) const;
-    void InsertFullyLoaded(const DAL_MIDDLEGROUP& record);
+    // Loads a new middle group of record whole, then appends it after pLast
+    // (the chain's last node; null: the end is looked for); returns it.
+    TEtsMiddleGroup* InsertFullyLoaded(const DAL_MIDDLEGROUP& record, TEtsMiddleGroup* pLast);
     // Rebuilds and sorts the middle index: false (index empty) when the
     // chain outgrew it. bSortBelow sorts the sub indexes again
     // (SortMiddleGroup); a full load passes false, its nodes are fresh.
