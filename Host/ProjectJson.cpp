@@ -10,6 +10,7 @@
 #include "ExportedText.h"
 #include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
+#include "JsonIndent.h"
 #include "HostError.h"
 #include "ProjectAddressForm.h"
 #include "ProjectImporter.h"
@@ -227,7 +228,7 @@ public:
     void Member(const char* szKey, TValue&& value)
     {
         Key(szKey);
-        Indented(TOrderedJson(std::forward<TValue>(value)), 1);
+        WriteIndentedJson(Out, TOrderedJson(std::forward<TValue>(value)).dump(2), 1);
     }
     template <class TEachElement>
     void Array(const char* szKey, TEachElement eachElement)
@@ -235,32 +236,19 @@ public:
         Key(szKey);
         bool bFirst = true;
         eachElement([this, &bFirst](const TOrderedJson& element) {
-            Out << (bFirst ? "[\n" : ",\n") << Indent(2);
-            Indented(element, 2);
+            Out << (bFirst ? "[\n" : ",\n") << JsonIndent(2);
+            WriteIndentedJson(Out, element.dump(2), 2);
             bFirst = false;
         });
-        Out << (bFirst ? "[]" : "\n" + Indent(1) + "]");
+        Out << (bFirst ? "[]" : "\n" + JsonIndent(1) + "]");
     }
     void End() { Out << (bAny ? "\n}" : "{}"); }
 
 private:
-    static std::string Indent(int iDepth) { return std::string(static_cast<size_t>(iDepth) * 2, ' '); }
     void Key(const char* szKey)
     {
-        Out << (bAny ? ",\n" : "{\n") << Indent(1) << TOrderedJson(szKey).dump() << ": ";
+        Out << (bAny ? ",\n" : "{\n") << JsonIndent(1) << TOrderedJson(szKey).dump() << ": ";
         bAny = true;
-    }
-    void Indented(const TOrderedJson& value, int iDepth)
-    {
-        const std::string strText = value.dump(2);
-        const std::string strBreak = "\n" + Indent(iDepth);
-        size_t nFrom = 0;
-        for (size_t nBreak = strText.find('\n'); nBreak != std::string::npos; nBreak = strText.find('\n', nFrom)) {
-            Out.write(strText.data() + nFrom, static_cast<std::streamsize>(nBreak - nFrom));
-            Out << strBreak;
-            nFrom = nBreak + 1;
-        }
-        Out.write(strText.data() + nFrom, static_cast<std::streamsize>(strText.size() - nFrom));
     }
 
     std::ostream& Out;

@@ -11,10 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-std::string JsonText(const nlohmann::ordered_json& document);
+#include "JsonIndent.h" // JsonIndent: the blanks JsonText puts before a line
 
-// The blanks JsonText puts before a line iDepth levels deep (two a level).
-std::string JsonIndent(int iDepth);
+std::string JsonText(const nlohmann::ordered_json& document);
 
 // The text JsonText gives of a value that sits iDepth levels deep in a
 // document, written onto out: each of its lines after the first indented by
