@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AddressForm.h"
+#include "ExportGroupQueries.h"
 #include "ExportedText.h"
 #include "GroupAddressDetails.h"
 #include "GroupAddressText.h"
@@ -60,8 +61,7 @@ void AddDetails(TOrderedJson& element, const TSqliteStatement& sub, int lFirst, 
 
 TOrderedJson SubGroupsAsJson(TSqliteDatabase& db, int64_t lMiddleGroupId, bool bDetails, TInvalidTexts* pInvalid)
 {
-    const std::string strSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
-                               " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    const std::string strSql = ExportSubGroupsSql(db);
     return RowsAsJson(db, strSql.c_str(), lMiddleGroupId, [bDetails, pInvalid](const TSqliteStatement& sub) {
         TOrderedJson element{{"number", sub.Int(1)}, {"name", ExportedText(sub, 2, "sub group", "name", pInvalid)}, {"id", sub.Int(0)}};
         if (bDetails)
@@ -78,10 +78,8 @@ template <class TEach>
 void EachGroupAsJson(TSqliteDatabase& db, int32_t lProjectId, bool bSubs, bool bDetails, TInvalidTexts* pInvalid,
                      TEach each)
 {
-    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
-                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
-    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
-                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
+    const std::string strMainSql = ExportMainGroupsSql(db);
+    const std::string strMiddleSql = ExportMiddleGroupsSql(db);
     const auto mainAsJson = [&db, bSubs, bDetails, pInvalid, &strMiddleSql](const TSqliteStatement& main) {
         const TOrderedJson middles = RowsAsJson(
             db, strMiddleSql.c_str(), main.Int(0), [&db, bSubs, bDetails, pInvalid](const TSqliteStatement& middle) {

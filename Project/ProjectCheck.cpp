@@ -6,6 +6,7 @@
 #include "CountedText.h"
 #include "DalProtocol.h"
 #include "DalRecords.h"
+#include "ExportGroupQueries.h"
 #include "ExportedText.h"
 #include "FindingCounts.h"
 #include "GroupAddressDetails.h"
@@ -415,12 +416,9 @@ void TProjectCheck::TFacts::CheckTexts(TElement element, TRef ref, const TRowTex
 
 void TProjectCheck::TFacts::ReadGroups()
 {
-    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(Db, "g") +
-                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
-    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(Db, "m") +
-                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
-    const std::string strSubSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(Db, "s") +
-                                  " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    const std::string strMainSql = ExportMainGroupsSql(Db);
+    const std::string strMiddleSql = ExportMiddleGroupsSql(Db);
+    const std::string strSubSql = ExportSubGroupsSql(Db);
     const bool bEmpty = Wants(szEmptyGroup);
     const bool bSameName = Wants(szSameName);
     TSqliteStatement mains(Db, strMainSql.c_str());

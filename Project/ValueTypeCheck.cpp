@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ExportGroupQueries.h"
 #include "ExportedText.h"
 #include "GroupAddressDetails.h"
 #include "HostError.h"
@@ -46,12 +47,9 @@ std::string TypeText(const std::optional<TValueType>& type)
 // Main and middle groups by number, each with its group addresses.
 void ReadGroups(TSqliteDatabase& db, int32_t lProjectId, TValueTypeCheck& check)
 {
-    const std::string strMainSql = "SELECT g.id, g.number, g.name, " + GroupDescriptionColumn(db, "g") +
-                                   " FROM main_groups g WHERE g.project_id = ?1 ORDER BY g.number";
-    const std::string strMiddleSql = "SELECT m.id, m.number, m.name, " + GroupDescriptionColumn(db, "m") +
-                                     " FROM middle_groups m WHERE m.main_group_id = ?1 ORDER BY m.number";
-    const std::string strSubSql = "SELECT s.id, s.number, s.name, " + TGroupAddressDetails::SqlColumns(db, "s") +
-                                  " FROM sub_groups s WHERE s.middle_group_id = ?1 ORDER BY s.number";
+    const std::string strMainSql = ExportMainGroupsSql(db);
+    const std::string strMiddleSql = ExportMiddleGroupsSql(db);
+    const std::string strSubSql = ExportSubGroupsSql(db);
     TSqliteStatement mains(db, strMainSql.c_str());
     mains.Bind(1, lProjectId);
     while (mains.Step()) {
