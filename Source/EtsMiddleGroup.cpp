@@ -7,9 +7,11 @@
 #include "Ets2Cdi.h"
 #include "EtsDalEnumerate.h"
 #include "EtsGroupChain.h"
+#include "EtsNodeCache.h"
 #include "EtsReport.h"
 #include "EtsSubGroupLoadScope.h"
 #include "EtsSubGroupSupply.h"
+#include "EtsSubIndexCache.h"
 #include "EtsWideMoves.h"
 #include "GroupAddressLayout.h"
 
@@ -24,6 +26,20 @@ constexpr uint32_t NO_SUB_GROUP_LIMIT = UINT32_MAX;
 // A full middle group (sub numbers 0..255): the nodes a load lists as it
 // makes them; the index finds any further ones by walking on from the last.
 constexpr size_t USUAL_SUB_GROUP_COUNT = 256;
+
+// Middle groups per chunk of their memory: a tree has at most 8 per main
+// group, so a few chunks hold the largest.
+constexpr size_t MIDDLE_GROUP_CHUNK = 64;
+
+// The memory of middle groups (see TEtsNodeCache): the Windows heap takes
+// about as long for a middle group as loading it takes without.
+TEtsNodeCache& MiddleGroupCache()
+{
+    // Never destroyed, so that middle groups freed during the process's exit
+    // still find it.
+    static TEtsNodeCache* const pCache = new TEtsNodeCache(sizeof(TEtsMiddleGroup), MIDDLE_GROUP_CHUNK);
+    return *pCache;
+}
 
 int32_t SubGroupNumber(const TEtsSubGroup& subGroup)
 {
@@ -112,6 +128,20 @@ int32_t ReadNewChain(TEtsMiddleGroup& middleGroup, TNewChain& chain, TEtsSubGrou
 }
 
 } // namespace
+
+void* TEtsMiddleGroup::operator new(std::size_t dwSize)
+{
+    // A derived class's larger objects take the global way.
+    return dwSize == sizeof(TEtsMiddleGroup) ? MiddleGroupCache().Allocate() : ::operator new(dwSize);
+}
+
+void TEtsMiddleGroup::operator delete(void* pNode, std::size_t dwSize) noexcept
+{
+    if (dwSize == sizeof(TEtsMiddleGroup))
+        MiddleGroupCache().Release(pNode);
+    else
+        ::operator delete(pNode);
+}
 
 TEtsMiddleGroup::TEtsMiddleGroup(TEts2Cdi* pEts2Cdi, const DAL_MIDDLEGROUP* pDalMiddleGroup, uint16_t wMainGroupNr)
     : pEts2Cdi(pEts2Cdi),
@@ -271,14 +301,15 @@ void TEtsMiddleGroup::ReplaceSubIndex(TEtsSubGroup* const* pKnown, uint32_t dwKn
 {
     dwSubGroupAnzahl = dwCount;
     if (dwSubGroupAnzahl != 0) {
-        TEtsSubGroup** pNewTab = new TEtsSubGroup*[dwSubGroupAnzahl];
+        TEtsSubGroup** pNewTab = TEtsSubIndexCache::Instance().Allocate(dwSubGroupAnzahl);
         std::copy(pKnown, pKnown + dwKnown, pNewTab);
         // The rest follow the known ones in the chain.
         TEtsSubGroup* pNode = dwKnown == 0 ? pSubGroup : pKnown[dwKnown - 1]->pNext;
         for (uint32_t i = dwKnown; i < dwSubGroupAnzahl; ++i, pNode = pNode->pNext)
             pNewTab[i] = pNode;
-        delete[] pSubGroupTab;
+        FreeSubGroupTab();
         pSubGroupTab = pNewTab;
+        dwSubGroupTabSlots = dwSubGroupAnzahl;
     }
     if (!bSorted)
         SortSubGroup();
@@ -286,6 +317,7 @@ void TEtsMiddleGroup::ReplaceSubIndex(TEtsSubGroup* const* pKnown, uint32_t dwKn
 
 void TEtsMiddleGroup::FreeSubGroupTab()
 {
-    delete[] pSubGroupTab;
+    TEtsSubIndexCache::Instance().Release(pSubGroupTab, dwSubGroupTabSlots);
     pSubGroupTab = nullptr;
+    dwSubGroupTabSlots = 0;
 }

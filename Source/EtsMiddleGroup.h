@@ -18,6 +18,7 @@
 #ifndef VARNOKEXT_SOURCE_ETSMIDDLEGROUP_H
 #define VARNOKEXT_SOURCE_ETSMIDDLEGROUP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     ~TEtsMiddleGroup();
     TEtsMiddleGroup(const TEtsMiddleGroup&) = delete;
     TEtsMiddleGroup& operator=(const TEtsMiddleGroup&) = delete;
+    // new and delete as for any class; the memory of freed middle groups is
+    // kept for the next ones (as for sub groups: see TEtsSubGroup).
+    static void* operator new(std::size_t dwSize);
+    static void operator delete(void* pNode, std::size_t dwSize) noexcept;
 
     // ---- model ----------------------------------------------------------
     // Appends pMiddleGroup (taking ownership) at the end of the chain that
@@ -107,6 +112,10 @@ private:
     // unless bSorted says the chain is in number order already.
     void ReplaceSubIndex(TEtsSubGroup* const* pKnown, uint32_t dwKnown, uint32_t dwCount, bool bSorted);
     void FreeSubGroupTab();
+
+    // The slots of the table at pSubGroupTab as it was made (the count may
+    // change after), for giving it back.
+    uint32_t dwSubGroupTabSlots = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
-// Covers: TEtsSubGroup's operator new and delete (freed sub groups' memory
-// kept for the next ones), and the loads that take that memory in runs, used
-// by several threads at once.
+// Covers: the operator new and delete of TEtsSubGroup and TEtsMiddleGroup
+// (freed nodes' memory kept for the next ones), the middle groups' index
+// tables (kept for the next of their size), and the loads that take that
+// memory, used by several threads at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -102,6 +103,20 @@ TEST(SubGroupMemory, ThreadsLoadingTreesEachKeepTheirOwnSubGroups)
                 }
                 if (lSeen != (lMiddle % 2 == 0 ? 300 : 1))
                     ++lMismatches;
+                // The index: every node once, in number order (a table handed
+                // to two loads at once holds another load's nodes).
+                int32_t lIndexed = 0;
+                int32_t lLastNumber = -1;
+                for (const TEtsSubGroup* pSub = pMiddle->GetSubGroupFirst(); pSub; pSub = pMiddle->GetSubGroupNext()) {
+                    const int32_t lId = pSub->DalSubGroup.SubgroupId;
+                    const int32_t lNumber = pSub->DalSubGroup.SubgroupNumber;
+                    if (lId / 1000000 != lThread || lNumber < lLastNumber)
+                        ++lMismatches;
+                    lLastNumber = lNumber;
+                    ++lIndexed;
+                }
+                if (lIndexed != lSeen || pMiddle->dwSubGroupAnzahl != static_cast<uint32_t>(lSeen))
+                    ++lMismatches;
             }
             host.ClearCalls();
         }
@@ -110,9 +125,9 @@ TEST(SubGroupMemory, ThreadsLoadingTreesEachKeepTheirOwnSubGroups)
     EXPECT_EQ(lMismatches.load(), 0);
 }
 
-// A class derived from TEtsSubGroup with members of its own is created and
-// freed through its own size.
-TEST(SubGroupMemory, DerivedSubGroupOfAnotherSizeLivesAndDies)
+// A class derived from TEtsSubGroup or TEtsMiddleGroup with members of its
+// own is created and freed through its own size.
+TEST(SubGroupMemory, DerivedNodesOfAnotherSizeLiveAndDie)
 {
     struct TTaggedSubGroup : TEtsSubGroup {
         using TEtsSubGroup::TEtsSubGroup;
@@ -123,6 +138,17 @@ TEST(SubGroupMemory, DerivedSubGroupOfAnotherSizeLivesAndDies)
     EXPECT_EQ(pTagged->GetGrpAddr(), 0x0A05);
     EXPECT_STREQ(pTagged->szTag, "tag");
     delete pTagged;
+
+    struct TTaggedMiddleGroup : TEtsMiddleGroup {
+        using TEtsMiddleGroup::TEtsMiddleGroup;
+        char szTag[64] = "tag";
+    };
+    DAL_MIDDLEGROUP middleRecord{};
+    middleRecord.MiddlegroupNumber = 3;
+    auto* pTaggedMiddle = new TTaggedMiddleGroup(nullptr, &middleRecord, 2);
+    EXPECT_EQ(pTaggedMiddle->wMainMiddleNr, (2 << 3) | 3);
+    EXPECT_STREQ(pTaggedMiddle->szTag, "tag");
+    delete pTaggedMiddle;
 }
 
 } // namespace

@@ -20,7 +20,10 @@ size_t BlockSize(size_t dwSize)
 
 } // namespace
 
-TEtsNodeCache::TEtsNodeCache(size_t dwBlockSize) : dwBlockSize(BlockSize(dwBlockSize)) {}
+TEtsNodeCache::TEtsNodeCache(size_t dwBlockSize, size_t dwChunkBlocks)
+    : dwBlockSize(BlockSize(dwBlockSize)), dwChunkBlocks(std::max<size_t>(dwChunkBlocks, 1))
+{
+}
 
 void* TEtsNodeCache::Allocate()
 {
@@ -81,12 +84,12 @@ void TEtsNodeCache::AddChunk()
 {
     // Room in the stack for the new blocks first: if that fails, nothing
     // has changed.
-    const size_t dwNeeded = dwCut + CHUNK_BLOCKS;
+    const size_t dwNeeded = dwCut + dwChunkBlocks;
     if (Kept.capacity() < dwNeeded)
         Kept.reserve(std::max(2 * Kept.capacity(), dwNeeded));
-    char* const pChunk = static_cast<char*>(::operator new(dwBlockSize * CHUNK_BLOCKS));
+    char* const pChunk = static_cast<char*>(::operator new(dwBlockSize * dwChunkBlocks));
     // Kept in reverse, so that the chunk is handed out front to back.
-    for (size_t i = CHUNK_BLOCKS; i-- > 0;)
+    for (size_t i = dwChunkBlocks; i-- > 0;)
         Kept.push_back(pChunk + i * dwBlockSize);
-    dwCut += CHUNK_BLOCKS;
+    dwCut += dwChunkBlocks;
 }

@@ -1,6 +1,6 @@
 // TEtsNodeCache: the memory of tree nodes of one size. Blocks are cut from
-// chunks of CHUNK_BLOCKS neighbouring blocks (a full tree of sub groups fits
-// in a few), and the blocks of freed nodes are kept for the next nodes of
+// chunks of neighbouring blocks (CHUNK_BLOCKS unless the cache says
+// otherwise: a full tree of sub groups fits in a few), and the blocks of freed nodes are kept for the next nodes of
 // that size. So a tree lies in memory in load order, block after block
 // without the heap's bookkeeping between them (a stream the processor's
 // prefetching follows), and a tree that is reloaded (or replaced by a new
@@ -29,9 +29,13 @@
 
 class TEtsNodeCache {
 public:
+    // A chunk of sub groups: a full tree's in a few.
+    static constexpr size_t CHUNK_BLOCKS = 4096;
+
     // dwBlockSize: the size of every block (at least a pointer's; rounded up
-    // to a pointer's alignment).
-    explicit TEtsNodeCache(size_t dwBlockSize);
+    // to a pointer's alignment); dwChunkBlocks (at least 1): the blocks of a
+    // chunk.
+    explicit TEtsNodeCache(size_t dwBlockSize, size_t dwChunkBlocks = CHUNK_BLOCKS);
     TEtsNodeCache(const TEtsNodeCache&) = delete;
     TEtsNodeCache& operator=(const TEtsNodeCache&) = delete;
 
@@ -49,12 +53,11 @@ public:
     void ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept;
 
 private:
-    static constexpr size_t CHUNK_BLOCKS = 4096;
-
     // Cuts a new chunk into blocks and keeps them all (under the lock).
     void AddChunk();
 
     const size_t dwBlockSize;
+    const size_t dwChunkBlocks;
     std::mutex Lock;
     // The free blocks, the last taken back last. Its capacity is kept at
     // least dwCut, the number of blocks cut, so that taking one back never
