@@ -161,7 +161,7 @@ TEtsMiddleGroup::TEtsMiddleGroup(TEts2Cdi* pEts2Cdi, const DAL_MIDDLEGROUP* pDal
 
 TEtsMiddleGroup::~TEtsMiddleGroup()
 {
-    EtsChainDestroy(pSubGroup);
+    TEtsSubGroupSupply::FreeChain(pSubGroup);
     FreeSubGroupTab();
     EtsChainDestroy(pNext);
 }
@@ -216,7 +216,7 @@ void TEtsMiddleGroup::Einlesen()
 {
     dwSubGroupAnzahl = 0;
     lSubGroupIndex = -1;
-    EtsChainDestroy(pSubGroup);
+    TEtsSubGroupSupply::FreeChain(pSubGroup);
     FreeSubGroupTab();
     if (pEts2Cdi == nullptr)
         ETS_RAISE(NO_ETS2CDI);

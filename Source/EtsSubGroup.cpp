@@ -49,7 +49,7 @@ TEtsSubGroup::TEtsSubGroup(TEts2Cdi* pEts2Cdi, const DAL_SUBGROUP* pDalSubGroup,
 
 TEtsSubGroup::~TEtsSubGroup()
 {
-    EtsChainDestroy(pNext);
+    TEtsSubGroupSupply::FreeChain(pNext);
 }
 
 void TEtsSubGroup::Add(TEtsSubGroup* pSubGroup)

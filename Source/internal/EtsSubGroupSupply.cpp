@@ -19,6 +19,29 @@ TEtsSubGroupSupply::~TEtsSubGroupSupply()
     LastUsed.store(dwUsed + dwNext, std::memory_order_relaxed);
 }
 
+void TEtsSubGroupSupply::FreeChain(TEtsSubGroup*& pHead) noexcept
+{
+    if (pHead == nullptr)
+        return;
+    TEtsNodeCache& cache = Cache();
+    void* pFreed[RUN_MAX];
+    size_t dwFreed = 0;
+    while (pHead) {
+        TEtsSubGroup* const pNode = pHead;
+        pHead = pNode->pNext;
+        pNode->pNext = nullptr;
+        // Detached, it has nothing more to destroy; its block goes where
+        // TEtsSubGroup's operator delete would send it.
+        pNode->~TEtsSubGroup();
+        pFreed[dwFreed++] = pNode;
+        if (dwFreed == RUN_MAX) {
+            cache.ReleaseMany(pFreed, dwFreed);
+            dwFreed = 0;
+        }
+    }
+    cache.ReleaseMany(pFreed, dwFreed);
+}
+
 void TEtsSubGroupSupply::TakeRun()
 {
     const bool bFirst = dwCount == 0;

@@ -57,6 +57,10 @@ public:
     // The cache of freed sub group blocks; never destroyed, so that sub
     // groups freed during the process's exit still find it.
     static TEtsNodeCache& Cache();
+    // Destroys every sub group of the chain at pHead, as deleting each in
+    // turn does (pHead ends null), and gives their blocks back to the cache
+    // in runs: one lock per run rather than one per node.
+    static void FreeChain(TEtsSubGroup*& pHead) noexcept;
 
 private:
     // A full middle group (sub numbers 0..255) in one run.
