@@ -5,6 +5,8 @@
 //   BM_TreeLoad/N   TEtsGruppenAdressen::Einlesen of N = 16 x 8 x (N / 128)
 //                   addresses from an in-memory host (a new root each time;
 //                   destroying the tree is not timed)
+//   BM_TreeReload/N the same load into a root that holds the tree already:
+//                   each Einlesen frees the tree before it loads it again
 //   BM_Floor/N      the same host calls in the same order, each record
 //                   copied once (by the host) into a preallocated array
 //                   (TTreeFloor)
@@ -50,6 +52,19 @@ void BM_TreeLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TreeLoad)->Arg(8192)->Arg(32768)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeReload(benchmark::State& state)
+{
+    const std::unique_ptr<TMemoryHost> pHost = TreeHost(state.range(0));
+    TEtsGruppenAdressen root(pHost.get(), TMemoryHost::DEVICE);
+    root.Einlesen(TMemoryHost::DEVICE);
+    for (auto _ : state) {
+        root.Einlesen(TMemoryHost::DEVICE);
+        benchmark::DoNotOptimize(root.dwMainGroupAnzahl);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TreeReload)->Arg(8192)->Arg(32768)->Unit(benchmark::kMicrosecond);
 
 void BM_Floor(benchmark::State& state)
 {

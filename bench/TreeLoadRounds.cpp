@@ -9,7 +9,8 @@
 // the two kinds alternating from round to round, and prints per batch
 //   <kind> <addresses> <round> <nanoseconds per load>
 // with kind TreeLoad (a new root each time; destroying the tree is not
-// timed, as in TreeLoadBench) or Floor.
+// timed, as in TreeLoadBench), TreeReload (one root loaded again and again,
+// each load freeing the tree before) or Floor.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +51,22 @@ double TimeTreeLoads(TMemoryHost& host)
     return Nanoseconds(total) / LOADS_PER_BATCH;
 }
 
+// Nanoseconds per reload of a loaded tree (freeing it included).
+double TimeTreeReloads(TMemoryHost& host)
+{
+    TEtsGruppenAdressen root(&host, TMemoryHost::DEVICE);
+    root.Einlesen(TMemoryHost::DEVICE);
+    TClock::duration total{};
+    for (int32_t i = 0; i < LOADS_PER_BATCH; ++i) {
+        const TClock::time_point start = TClock::now();
+        root.Einlesen(TMemoryHost::DEVICE);
+        total += TClock::now() - start;
+        if (root.dwMainGroupAnzahl != MAIN_COUNT)
+            std::exit(1);
+    }
+    return Nanoseconds(total) / LOADS_PER_BATCH;
+}
+
 // Nanoseconds per floor load, timed the same way (a clock read per load).
 double TimeFloorLoads(TMemoryHost& host, TTreeFloor& floor)
 {
@@ -81,6 +98,7 @@ int main(int argc, char** argv)
             const double dSecond = bTreeFirst ? TimeFloorLoads(host, floor) : TimeTreeLoads(host);
             std::printf("TreeLoad %d %d %.0f\n", lAddresses, lRound, bTreeFirst ? dFirst : dSecond);
             std::printf("Floor %d %d %.0f\n", lAddresses, lRound, bTreeFirst ? dSecond : dFirst);
+            std::printf("TreeReload %d %d %.0f\n", lAddresses, lRound, TimeTreeReloads(host));
         }
     }
     return 0;

@@ -45,7 +45,7 @@ def line(name, pairs, a_name, b_name, unit="ms", scale=1.0):
 
 # ---- in-process ---------------------------------------------------------------
 
-def google_benchmark(build, rounds, pattern="BM_(TreeLoad|Floor|DeviceTables)/"):
+def google_benchmark(build, rounds, pattern="BM_(TreeLoad|TreeReload|Floor|DeviceTables)/"):
     out = subprocess.run([os.path.join(build, "bench", "TreeLoadBench"), f"--benchmark_filter={pattern}",
                           f"--benchmark_repetitions={rounds}", "--benchmark_enable_random_interleaving=true",
                           "--benchmark_min_time=0.2", "--benchmark_format=json"],
@@ -72,6 +72,8 @@ def in_process(build, rounds):
     growth = statistics.median(r32 / r8 for r32, r8 in zip(ratios[32768], ratios[8192]))
     lines.append(f"tree load ratio growth 8192 -> 32768: {growth:.2f}x "
                  f"(ratio {statistics.median(ratios[32768]):.2f} vs {statistics.median(ratios[8192]):.2f})")
+    pairs = paired(runs, "BM_TreeReload/8192", "BM_TreeLoad/8192", "real_time")
+    lines.append(line("tree reload 8192 (the old tree freed first) vs load", pairs, "reload", "load", "ms", 1e-3))
     pairs = paired(runs, "BM_DeviceTables/10000", "BM_DeviceTables/1000", "per_link")
     lines.append(line("device tables per link 10000 vs 1000 links", pairs, "10000 links", "1000 links", "ns", 1e9))
     return lines
@@ -121,6 +123,10 @@ def windows_tree_load(windows_build, rounds):
         tree, floor = times[("TreeLoad", n)], times[("Floor", n)]
         pairs = [(tree[i], floor[i]) for i in sorted(tree) if i in floor]
         lines.append(line(f"DLL tree load {n} vs floor (mingw, Wine)", pairs, "Einlesen", "floor", "ms", 1e-6))
+    reload, load = times[("TreeReload", 8192)], times[("TreeLoad", 8192)]
+    pairs = [(reload[i], load[i]) for i in sorted(reload) if i in load]
+    lines.append(line("DLL tree reload 8192 (the old tree freed first) vs load (mingw, Wine)", pairs, "reload", "load",
+                      "ms", 1e-6))
     return lines
 
 
