@@ -4,13 +4,9 @@
 #include <functional>
 #include <new>
 
-namespace {
+#include "EtsKeepFreed.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool CHUNKS_ON = false;
-#else
-constexpr bool CHUNKS_ON = true;
-#endif
+namespace {
 
 size_t BlockSize(size_t dwSize)
 {
@@ -40,7 +36,7 @@ void TEtsNodeCache::Release(void* pBlock) noexcept
 
 size_t TEtsNodeCache::AllocateMany(void** pBlocks, size_t dwMax)
 {
-    if (!CHUNKS_ON) {
+    if (!ETS_KEEP_FREED) {
         pBlocks[0] = ::operator new(dwBlockSize);
         return 1;
     }
@@ -66,7 +62,7 @@ void TEtsNodeCache::ReleaseMany(void* const* pBlocks, size_t dwCount) noexcept
     // A load that used its whole run gives nothing back: no lock for that.
     if (dwCount == 0)
         return;
-    if (!CHUNKS_ON) {
+    if (!ETS_KEEP_FREED) {
         for (size_t i = 0; i < dwCount; ++i)
             ::operator delete(pBlocks[i]);
         return;

@@ -1,12 +1,12 @@
 // TEtsNodeCache: the memory of tree nodes of one size. Blocks are cut from
 // chunks of neighbouring blocks (CHUNK_BLOCKS unless the cache says
-// otherwise: a full tree of sub groups fits in a few), and the blocks of freed nodes are kept for the next nodes of
-// that size. So a tree lies in memory in load order, block after block
-// without the heap's bookkeeping between them (a stream the processor's
-// prefetching follows), and a tree that is reloaded (or replaced by a new
-// one) reuses the memory of the nodes it discarded instead of asking the
-// system for fresh pages, which the system must zero first. Internal to the
-// library.
+// otherwise: a full tree of sub groups fits in a few), and the blocks of
+// freed nodes are kept for the next nodes of that size. So a tree lies in
+// memory in load order, block after block without the heap's bookkeeping
+// between them (a stream the processor's prefetching follows), and a tree
+// that is reloaded (or replaced by a new one) reuses the memory of the nodes
+// it discarded instead of asking the system for fresh pages, which the
+// system must zero first. Internal to the library.
 //
 // The chunks stay with the process: its memory for nodes is the most it ever
 // held at once. The kept blocks are listed in a stack of their addresses

@@ -2,15 +2,7 @@
 
 #include <new>
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KEEP_ON = false;
-#else
-constexpr bool KEEP_ON = true;
-#endif
-
-} // namespace
+#include "EtsKeepFreed.h"
 
 TEtsSubIndexCache& TEtsSubIndexCache::Instance()
 {
@@ -20,7 +12,7 @@ TEtsSubIndexCache& TEtsSubIndexCache::Instance()
 
 TEtsSubGroup** TEtsSubIndexCache::Allocate(uint32_t dwSlots)
 {
-    if (KEEP_ON && dwSlots <= MAX_SLOTS) {
+    if (ETS_KEEP_FREED && dwSlots <= MAX_SLOTS) {
         std::lock_guard<std::mutex> guard(Lock);
         std::vector<TEtsSubGroup**>& kept = Kept[dwSlots];
         if (!kept.empty()) {
@@ -37,7 +29,7 @@ void TEtsSubIndexCache::Release(TEtsSubGroup** pTable, uint32_t dwSlots) noexcep
 {
     if (pTable == nullptr)
         return;
-    if (KEEP_ON && dwSlots <= MAX_SLOTS) {
+    if (ETS_KEEP_FREED && dwSlots <= MAX_SLOTS) {
         std::lock_guard<std::mutex> guard(Lock);
         if (dwKeptSlots + dwSlots <= MAX_KEPT_SLOTS) {
             try {
